@@ -1,0 +1,103 @@
+import QtQuick
+import Zavi
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+
+// The message box, the activity dialog and the Yes/No question of a window, shown
+// while the window is on screen.
+Item {
+    id: layer
+    required property Dialogs dialogs
+    property bool shown: true
+    anchors.fill: parent
+
+    Popup {
+        id: messageBox
+        objectName: "messageBox"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: parent ? parent.width - 48 : 248
+        modal: true
+        closePolicy: Popup.NoAutoClose
+        visible: layer.shown && layer.dialogs.messageOpen
+        padding: 20
+        contentItem: ColumnLayout {
+            spacing: 16
+            Label {
+                objectName: "messageText"
+                Layout.fillWidth: true
+                text: layer.dialogs.message
+                wrapMode: Text.Wrap
+                font.pixelSize: 15
+            }
+            Button {
+                objectName: "messageOk"
+                Layout.alignment: Qt.AlignRight
+                text: "OK"
+                flat: true
+                Material.foreground: Material.primary
+                onClicked: layer.dialogs.closeMessage()
+            }
+        }
+    }
+
+    Popup {
+        objectName: "activityDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: parent ? parent.width - 48 : 248
+        modal: true
+        closePolicy: Popup.NoAutoClose
+        visible: layer.shown && layer.dialogs.activityVisible
+        padding: 20
+        contentItem: RowLayout {
+            spacing: 16
+            BusyIndicator {
+                running: layer.dialogs.activityVisible
+            }
+            Label {
+                Layout.fillWidth: true
+                text: layer.dialogs.activityText
+                wrapMode: Text.Wrap
+                font.pixelSize: 15
+            }
+        }
+    }
+
+    Popup {
+        objectName: "questionDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: parent ? parent.width - 48 : 248
+        modal: true
+        closePolicy: Popup.NoAutoClose
+        visible: layer.shown && layer.dialogs.questionOpen
+        padding: 20
+        contentItem: ColumnLayout {
+            spacing: 16
+            Label {
+                Layout.fillWidth: true
+                text: layer.dialogs.question
+                wrapMode: Text.Wrap
+                font.pixelSize: 15
+            }
+            RowLayout {
+                Layout.alignment: Qt.AlignRight
+                Button {
+                    objectName: "questionNo"
+                    text: "Não"
+                    flat: true
+                    onClicked: layer.dialogs.answer(false)
+                }
+                Button {
+                    objectName: "questionYes"
+                    text: "Sim"
+                    flat: true
+                    Material.foreground: Material.primary
+                    onClicked: layer.dialogs.answer(true)
+                }
+            }
+        }
+    }
+}

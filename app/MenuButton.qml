@@ -1,0 +1,24 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+
+// The big buttons of the menus.
+Button {
+    implicitWidth: 224
+    implicitHeight: 50
+    topInset: 0
+    bottomInset: 0
+    font.pixelSize: 20
+    font.bold: true
+    font.capitalization: Font.MixedCase
+    highlighted: true
+    Material.elevation: 2
+    contentItem: Label {
+        text: parent.text
+        font: parent.font
+        color: "white"
+        wrapMode: Text.WordWrap
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+    }
+}

@@ -1,0 +1,28 @@
+#include "login.h"
+#include "settings.h"
+#include "zavi.h"
+
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickStyle>
+#include <QtQml/QQmlExtensionPlugin>
+
+Q_IMPORT_QML_PLUGIN(ZaviPlugin)
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("zavi"));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Zavi"));
+    // Quitting is explicit: the main screen's "Sair" or its close control.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    Zavi zavi(Settings::fromEnvironment(), &engine);
+    QObject::connect(zavi.frmLogin(), &TfrmLogin::closed, &app, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
+    zavi.start();
+    return app.exec();
+}

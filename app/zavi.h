@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+
+class Dialogs;
+class QQmlEngine;
+class QQuickWindow;
+class Settings;
+class TDModulo;
+class TForm;
+class TfrmLogin;
+
+// The application: the data module, the dialogs and every screen, each created once
+// and kept until the end. With a QML engine each screen gets its window; without one
+// (tests of behaviour) the screens run headless.
+class Zavi : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit Zavi(const Settings &settings, QQmlEngine *engine = nullptr,
+                  QObject *parent = nullptr);
+    ~Zavi() override;
+
+    [[nodiscard]] TDModulo *DModulo() const { return m_dmodulo; }
+    [[nodiscard]] Dialogs *dialogs() const { return m_dialogs; }
+    [[nodiscard]] TfrmLogin *frmLogin() const { return m_frmLogin; }
+    [[nodiscard]] QQuickWindow *window(TForm *form) const { return m_windows.value(form); }
+
+    // Installs the shipped local database when the device has none, then shows the
+    // main screen. Failures are reported in the message box.
+    void start();
+
+private:
+    void createWindow(TForm *form, const QString &design);
+
+    QString m_localPath;
+    QQmlEngine *m_engine;
+    Dialogs *m_dialogs;
+    TDModulo *m_dmodulo;
+    TfrmLogin *m_frmLogin;
+    QHash<TForm *, QQuickWindow *> m_windows;
+};

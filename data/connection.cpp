@@ -1,0 +1,99 @@
+#include "connection.h"
+
+#include "errors.h"
+
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+int connectionCounter = 0;
+}
+
+Connection::Connection(const QString &driver, const QString &label, QObject *parent)
+    : QObject(parent), m_name(QStringLiteral("zavi-%1-%2").arg(label).arg(++connectionCounter)),
+      m_label(label), m_db(QSqlDatabase::addDatabase(driver, m_name))
+{}
+
+Connection::~Connection()
+{
+    m_db.close();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+void Connection::setDatabaseName(const QString &name)
+{
+    m_db.setDatabaseName(name);
+}
+
+void Connection::setHost(const QString &host, int port)
+{
+    m_db.setHostName(host);
+    m_db.setPort(port);
+}
+
+void Connection::setCredentials(const QString &user, const QString &password)
+{
+    m_db.setUserName(user);
+    m_db.setPassword(password);
+}
+
+void Connection::setConnectOptions(const QString &options)
+{
+    m_db.setConnectOptions(options);
+}
+
+void Connection::setOpenCheck(std::function<void(QSqlDatabase &)> check)
+{
+    m_check = std::move(check);
+}
+
+void Connection::open()
+{
+    if (m_db.isOpen())
+        return;
+    const bool sqlite = m_db.driverName() == QLatin1String("QSQLITE");
+    // SQLite would silently create a missing file; the app never creates its database.
+    if (sqlite && !QFileInfo(m_db.databaseName()).isFile())
+        throw DbError(tr("O banco de dados %1 não foi encontrado em \"%2\".")
+                          .arg(m_label, m_db.databaseName()));
+    if (!m_db.open())
+        fail(m_db.lastError());
+    try {
+        if (sqlite) {
+            // Opening is lazy in SQLite: read the header now so a damaged file is told at once.
+            QSqlQuery probe(m_db);
+            if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
+                throw DbError(
+                    tr("O arquivo \"%1\" não é um banco de dados do Zavi utilizável (%2).")
+                        .arg(m_db.databaseName(), message(probe.lastError())));
+        }
+        if (m_check)
+            m_check(m_db);
+    } catch (...) {
+        m_db.close();
+        throw;
+    }
+}
+
+void Connection::close()
+{
+    if (!m_db.isOpen())
+        return;
+    emit aboutToClose();
+    m_db.close();
+}
+
+QString Connection::message(const QSqlError &error) const
+{
+    QString text = error.databaseText().trimmed();
+    if (text.isEmpty())
+        text = error.driverText().trimmed();
+    return text;
+}
+
+void Connection::fail(const QSqlError &error) const
+{
+    throw DbError(tr("Erro no banco de dados %1: %2").arg(m_label, message(error)));
+}

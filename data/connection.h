@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QObject>
+#include <QSqlDatabase>
+#include <functional>
+
+class QSqlError;
+
+// One database connection, opened on demand and left open. Closing it closes every
+// dataset that runs on it. Failures throw DbError with the database's message.
+class Connection : public QObject
+{
+    Q_OBJECT
+
+public:
+    // `label` names the database in messages ("local", "remoto").
+    Connection(const QString &driver, const QString &label, QObject *parent = nullptr);
+    ~Connection() override;
+
+    void setDatabaseName(const QString &name);
+    void setHost(const QString &host, int port);
+    void setCredentials(const QString &user, const QString &password);
+    void setConnectOptions(const QString &options);
+    // Runs right after every successful open; may throw to refuse the database.
+    void setOpenCheck(std::function<void(QSqlDatabase &)> check);
+
+    void open();
+    void close();
+    [[nodiscard]] bool isConnected() const { return m_db.isOpen(); }
+    [[nodiscard]] QSqlDatabase database() const { return m_db; }
+    [[nodiscard]] const QString &label() const { return m_label; }
+
+    // The text shown for a failure of this database.
+    [[nodiscard]] QString message(const QSqlError &error) const;
+    [[noreturn]] void fail(const QSqlError &error) const;
+
+signals:
+    void aboutToClose();
+
+private:
+    QString m_name;
+    QString m_label;
+    QSqlDatabase m_db;
+    std::function<void(QSqlDatabase &)> m_check;
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+// Failures travel as exceptions inside the C++ layer; one boundary per entry point
+// turns them into a message box (see guard.h). The text is shown to the user as it is.
+class AppError : public std::runtime_error
+{
+public:
+    explicit AppError(const QString &text) : std::runtime_error(text.toStdString()), m_text(text) {}
+    [[nodiscard]] const QString &text() const { return m_text; }
+
+private:
+    QString m_text;
+};
+
+// A failure reported by a database (local or remote), carrying the database's message.
+class DbError : public AppError
+{
+public:
+    using AppError::AppError;
+};

@@ -1,0 +1,39 @@
+#include "localdb.h"
+
+#include "errors.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("LocalDatabase", text);
+}
+} // namespace
+
+bool LocalDatabase::installIfMissing(const QString &path)
+{
+    const QFileInfo target(path);
+    if (target.exists() || target.isSymLink())
+        return false;
+
+    QFile shipped(QString::fromLatin1(shippedCopy));
+    if (!shipped.open(QIODevice::ReadOnly))
+        throw AppError(tr("A cópia do banco de dados que acompanha o Zavi não foi encontrada."));
+    const QByteArray bytes = shipped.readAll();
+
+    // Written to a temporary file and renamed, so a half-written copy never takes the
+    // place of the database.
+    if (!QDir().mkpath(target.absolutePath()))
+        throw AppError(tr("Não foi possível criar a pasta \"%1\" para o banco de dados.")
+                           .arg(target.absolutePath()));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw AppError(tr("Não foi possível instalar o banco de dados em \"%1\": %2")
+                           .arg(path, file.errorString()));
+    return true;
+}

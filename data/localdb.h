@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// The local database file the app ships with.
+namespace LocalDatabase {
+
+// Resource path of the shipped copy built from the schema and content files.
+inline constexpr const char *shippedCopy = ":/zavi/zaviDB.db";
+
+// Installs the shipped copy at `path` when no file is there. An existing file is never
+// touched, whatever it holds. Returns true when it installed the copy; throws AppError
+// when the copy cannot be written.
+bool installIfMissing(const QString &path);
+
+} // namespace LocalDatabase

@@ -1,0 +1,64 @@
+#include "settings.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace {
+const char *const keys[] = {"ZAVI_LOCAL_DB",        "ZAVI_REMOTE_HOST",      "ZAVI_REMOTE_PORT",
+                            "ZAVI_REMOTE_DATABASE", "ZAVI_REMOTE_USER",      "ZAVI_REMOTE_PASSWORD",
+                            "ZAVI_REMOTE_TIMEOUT",  "ZAVI_NEW_USER_PASSWORD"};
+
+int positiveInt(const QString &text, int fallback)
+{
+    bool ok = false;
+    const int n = text.toInt(&ok);
+    return ok && n > 0 ? n : fallback;
+}
+} // namespace
+
+Settings Settings::fromEnvironment()
+{
+    const QString confDir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    const QSettings conf(QDir(confDir).filePath(QStringLiteral("zavi.conf")), QSettings::IniFormat);
+    Settings s;
+    for (const char *key : keys) {
+        const QString name = QString::fromLatin1(key);
+        if (qEnvironmentVariableIsSet(key))
+            s.m_values.insert(name, qEnvironmentVariable(key));
+        else if (conf.contains(name))
+            s.m_values.insert(name, conf.value(name).toString());
+    }
+    return s;
+}
+
+Settings Settings::fromValues(const QHash<QString, QString> &values)
+{
+    Settings s;
+    s.m_values = values;
+    return s;
+}
+
+QString Settings::value(const QString &key, const QString &fallback) const
+{
+    return m_values.value(key, fallback);
+}
+
+QString Settings::localDatabasePath() const
+{
+    const QString path = value(QStringLiteral("ZAVI_LOCAL_DB"));
+    if (!path.isEmpty())
+        return path;
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    return QDir(dir).filePath(QStringLiteral("zaviDB.db"));
+}
+
+int Settings::remotePort() const
+{
+    return positiveInt(value(QStringLiteral("ZAVI_REMOTE_PORT")), 3306);
+}
+
+int Settings::remoteTimeoutSeconds() const
+{
+    return positiveInt(value(QStringLiteral("ZAVI_REMOTE_TIMEOUT")), 10);
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+// Deployment settings: the environment first, then zavi.conf (INI) in the platform's
+// config location. Nothing here has a secret default.
+class Settings
+{
+public:
+    // Reads the real environment and configuration file.
+    static Settings fromEnvironment();
+    // Exactly the given values, nothing else (tests, tools).
+    static Settings fromValues(const QHash<QString, QString> &values);
+
+    [[nodiscard]] QString value(const QString &key, const QString &fallback = {}) const;
+
+    [[nodiscard]] QString localDatabasePath() const;
+    [[nodiscard]] QString remoteHost() const { return value(QStringLiteral("ZAVI_REMOTE_HOST")); }
+    [[nodiscard]] int remotePort() const;
+    [[nodiscard]] QString remoteDatabase() const
+    {
+        return value(QStringLiteral("ZAVI_REMOTE_DATABASE"));
+    }
+    [[nodiscard]] QString remoteUser() const { return value(QStringLiteral("ZAVI_REMOTE_USER")); }
+    [[nodiscard]] QString remotePassword() const
+    {
+        return value(QStringLiteral("ZAVI_REMOTE_PASSWORD"));
+    }
+    [[nodiscard]] int remoteTimeoutSeconds() const;
+    [[nodiscard]] QString newUserPassword() const
+    {
+        return value(QStringLiteral("ZAVI_NEW_USER_PASSWORD"));
+    }
+
+private:
+    QHash<QString, QString> m_values;
+};

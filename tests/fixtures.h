@@ -1,0 +1,38 @@
+#pragma once
+
+#include "settings.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <QVariantList>
+
+class QQmlEngine;
+class QQuickItem;
+class QQuickWindow;
+
+// A fresh copy of the shipped local database in a folder of its own.
+class LocalDbFixture
+{
+public:
+    LocalDbFixture();
+
+    [[nodiscard]] QString path() const { return m_path; }
+    [[nodiscard]] Settings settings() const;
+    // Runs statements on the file through a connection of the test's own.
+    void exec(const QString &sql, const QVariantList &values = {}) const;
+    [[nodiscard]] QVariant scalar(const QString &sql) const;
+    // Makes the device registered under this id and name.
+    void registerUser(int id, const QString &name) const;
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+};
+
+// A QML engine set up as the app sets up its own.
+void prepareQml(QQmlEngine &engine);
+
+// The item of a window's design with this object name; fails the test when missing.
+QQuickItem *findItem(QQuickWindow *window, const QString &objectName);
+// A real mouse click in the middle of the item.
+void clickItem(QQuickWindow *window, const QString &objectName);

@@ -1,0 +1,63 @@
+// zavi-screenshots DIR: renders every page of every screen to DIR/<screen>-<page>.png,
+// on a fresh copy of the shipped database with a registered user. Run under a real
+// display (xvfb-run): the offscreen platform draws Material controls without their look.
+
+#include "fixtures.h"
+#include "login.h"
+#include "tabcontrol.h"
+#include "zavi.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QTest>
+
+namespace {
+void capture(QQuickWindow *window, const QString &file)
+{
+    QTest::qWait(400); // let slides and image loads finish
+    const QImage image = window->grabWindow();
+    if (image.isNull() || !image.save(file))
+        qFatal("cannot save %s", qPrintable(file));
+    qInfo("%s", qPrintable(file));
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    if (app.arguments().size() != 2) {
+        qWarning("usage: zavi-screenshots DIR");
+        return 2;
+    }
+    const QDir out(app.arguments().at(1));
+    QDir().mkpath(out.path());
+
+    LocalDbFixture db;
+    QQmlEngine engine;
+    prepareQml(engine);
+    Zavi zavi(db.settings(), &engine);
+    TfrmLogin *login = zavi.frmLogin();
+    QQuickWindow *window = zavi.window(login);
+
+    zavi.start(); // nobody registered: the welcome page
+    if (!QTest::qWaitForWindowExposed(window))
+        qFatal("the main window was never shown");
+    capture(window, out.filePath(QStringLiteral("login-1-boasvindas.png")));
+
+    db.registerUser(7, QStringLiteral("Ana Souza"));
+    login->hide();
+    login->show();
+    const char *names[] = {"menu", "boasvindas", "cadastrar", "sobre", "atualizar", "sugestoes"};
+    for (int page : {0, 2, 3, 4, 5}) {
+        login->tcLogin()->setPage(page);
+        capture(window, out.filePath(QStringLiteral("login-%1-%2.png").arg(page).arg(names[page])));
+    }
+    login->tcLogin()->setPage(0);
+    login->Image4Click();
+    capture(window, out.filePath(QStringLiteral("login-0-menu-callout.png")));
+    login->Image3Click();
+    capture(window, out.filePath(QStringLiteral("login-0-menu-message.png")));
+    return 0;
+}

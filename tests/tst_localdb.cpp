@@ -1,0 +1,135 @@
+// Installing the shipped database, and what the app does with a file it cannot use.
+
+#include "dialogs.h"
+#include "fixtures.h"
+#include "guard.h"
+#include "localdb.h"
+#include "login.h"
+#include "tabcontrol.h"
+#include "zavi.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void write(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+} // namespace
+
+class TestLocalDb : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void missingFileIsInstalledFromTheShippedCopy()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("novo/pasta/zaviDB.db"));
+        Zavi zavi(Settings::fromValues({{QStringLiteral("ZAVI_LOCAL_DB"), path}}));
+        zavi.start();
+        QCOMPARE(zavi.dialogs()->shownMessages(), QStringList());
+        QCOMPARE(readAll(path), readAll(QString::fromLatin1(LocalDatabase::shippedCopy)));
+        // Nobody is registered on a new device.
+        QCOMPARE(zavi.frmLogin()->tcLogin()->page(), int(TfrmLogin::ti_1BoasVindas));
+    }
+
+    void shippedCopyHoldsTheSeedRows()
+    {
+        LocalDbFixture db;
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM usuarios_tb")).toInt(), 1);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT usuario_id FROM usuarios_tb")).toInt(), 0);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT group_concat(tabela, ',') FROM "
+                                          "(SELECT tabela FROM tabelas_tb ORDER BY Id)"))
+                     .toString(),
+                 QStringLiteral("tbGlossario,tbPoderes,tbDicionarios,tbContatos"));
+        for (const char *table : {"termos_tb", "poderes_tb", "dicionarios_tb", "contatos_tb"}) {
+            const QString sql = QStringLiteral("SELECT count(*) FROM %1").arg(table);
+            QVERIFY2(db.scalar(sql).toInt() > 0, table);
+        }
+        // Integer columns have integer affinity.
+        QCOMPARE(db.scalar(QStringLiteral("SELECT typeof(Modulo) FROM poderes_tb LIMIT 1")),
+                 QVariant(QStringLiteral("integer")));
+    }
+
+    void existingFileIsNeverTouched_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("garbage") << QByteArray("this is not a database\x01\x02\x03", 25);
+        QTest::newRow("empty file") << QByteArray();
+    }
+    void existingFileIsNeverTouched()
+    {
+        QFETCH(QByteArray, bytes);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("zaviDB.db"));
+        write(path, bytes);
+        QVERIFY(!LocalDatabase::installIfMissing(path));
+        QCOMPARE(readAll(path), bytes);
+    }
+
+    // A file that is there but unusable: a clear message at start, the file kept as it is.
+    void unusableFileIsReportedAndKept_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("dropTable");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("garbage bytes")
+            << QByteArray(4096, 'x') << QString() << QStringLiteral("não é um banco de dados");
+        QTest::newRow("missing table")
+            << QByteArray() << QStringLiteral("usuarios_tb")
+            << QStringLiteral("está incompleto: falta a tabela usuarios_tb");
+    }
+    void unusableFileIsReportedAndKept()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, dropTable);
+        QFETCH(QString, expected);
+        LocalDbFixture db;
+        if (!dropTable.isEmpty())
+            db.exec(QStringLiteral("DROP TABLE ") + dropTable);
+        else
+            write(db.path(), bytes);
+        const QByteArray before = readAll(db.path());
+
+        Zavi zavi(db.settings());
+        zavi.start();
+        const QStringList shown = zavi.dialogs()->shownMessages();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.first().contains(expected), qPrintable(shown.first()));
+        QVERIFY2(shown.first().contains(db.path()), qPrintable(shown.first()));
+        QCOMPARE(readAll(db.path()), before);
+        // The rest of the show step did not run: the page and the timer are as created.
+        QCOMPARE(zavi.frmLogin()->tcLogin()->page(), int(TfrmLogin::ti_0Menu));
+        QVERIFY(!zavi.frmLogin()->tmAtualizar()->isActive());
+    }
+
+    void fileRemovedWhileRunningIsNotRecreated()
+    {
+        LocalDbFixture db;
+        Zavi zavi(db.settings());
+        zavi.start();
+        QVERIFY(QFile::remove(db.path()));
+        zavi.frmLogin()->hide();
+        // As a screen returning to the menu does it, inside its own handler.
+        runGuarded(zavi.dialogs(), [&] { zavi.frmLogin()->show(); });
+        QVERIFY(!QFile::exists(db.path()));
+        QCOMPARE(zavi.dialogs()->shownMessages().size(), 1);
+        QVERIFY(
+            zavi.dialogs()->shownMessages().first().contains(QStringLiteral("não foi encontrado")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLocalDb)
+#include "tst_localdb.moc"

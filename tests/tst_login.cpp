@@ -1,0 +1,197 @@
+// The main screen's behaviour, headless, on a real local database.
+
+#include "dataset.h"
+#include "dialogs.h"
+#include "fixtures.h"
+#include "login.h"
+#include "modulo.h"
+#include "tabcontrol.h"
+#include "zavi.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+class TestLogin : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void formShowChoosesThePage_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<bool>("timer");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("no user row") << "DELETE FROM usuarios_tb" << 1 << false << "";
+        QTest::newRow("usuario_id 0") << "" << 1 << false << "";
+        QTest::newRow("registered")
+            << "UPDATE usuarios_tb SET usuario_id=12, nome='Ana Souza'" << 0 << true << "Ana Souza";
+    }
+    void formShowChoosesThePage()
+    {
+        QFETCH(QString, setup);
+        QFETCH(int, page);
+        QFETCH(bool, timer);
+        QFETCH(QString, name);
+        LocalDbFixture db;
+        if (!setup.isEmpty())
+            db.exec(setup);
+        Zavi zavi(db.settings());
+        TfrmLogin *login = zavi.frmLogin();
+        QVERIFY(!login->tmAtualizar()->isActive()); // created disabled
+        QCOMPARE(login->tmAtualizar()->interval(), 1000);
+
+        zavi.start();
+        QCOMPARE(login->tcLogin()->page(), page);
+        QVERIFY(!login->tcLogin()->sliding()); // set, not slid
+        QCOMPARE(login->tmAtualizar()->isActive(), timer);
+        QCOMPARE(login->dm()->uqryLocalUsuario()->current().value("nome").toString(), name);
+        QCOMPARE(zavi.dialogs()->shownMessages(), QStringList());
+    }
+
+    void showingAgainKeepsTheRunningInterval()
+    {
+        LocalDbFixture db;
+        db.registerUser(5, QStringLiteral("Ana"));
+        Zavi zavi(db.settings());
+        TfrmLogin *login = zavi.frmLogin();
+        zavi.start();
+        QTest::qWait(400);
+        login->tcLogin()->goToPage(TfrmLogin::ti_3Sobre);
+        login->hide();
+        login->show();
+        QCOMPARE(login->tcLogin()->page(), int(TfrmLogin::ti_0Menu));
+        QVERIFY(login->tmAtualizar()->isActive());
+        QVERIFY2(login->tmAtualizar()->remainingTime() <= 650,
+                 qPrintable(QString::number(login->tmAtualizar()->remainingTime())));
+    }
+
+    void showingAgainResetsCountersButNotCallouts()
+    {
+        LocalDbFixture db;
+        db.registerUser(5, QStringLiteral("Ana"));
+        Zavi zavi(db.settings());
+        TfrmLogin *login = zavi.frmLogin();
+        zavi.start();
+        login->Image4Click();
+        login->Image5Click();
+        QCOMPARE(login->contactTaps(), 1);
+        QCOMPARE(login->profileTaps(), 1);
+        login->hide();
+        login->show();
+        QCOMPARE(login->contactTaps(), 0);
+        QCOMPARE(login->profileTaps(), 0);
+        QVERIFY(login->callPerfilVisible());
+    }
+
+    // Taps: 4 speech bubbles, 5 person, 3 two people, F/P the visible callouts, V back.
+    void iconsAndCallouts_data()
+    {
+        QTest::addColumn<QString>("taps");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<int>("contact");
+        QTest::addColumn<int>("profile");
+        QTest::addColumn<QString>("callouts"); // visible ones: f(ale) p(erfil) a(migos)
+        QTest::addColumn<int>("messages");
+        QTest::newRow("first tap shows the callout") << "4" << 0 << 1 << 0 << "f" << 0;
+        QTest::newRow("second tap runs it") << "44" << 5 << 0 << 0 << "" << 0;
+        QTest::newRow("profile twice") << "55" << 2 << 0 << 0 << "" << 0;
+        QTest::newRow("counters are independent") << "545" << 2 << 0 << 0 << "" << 0;
+        QTest::newRow("other icon swaps the callout") << "45" << 0 << 1 << 1 << "p" << 0;
+        QTest::newRow("invitation over fale") << "43" << 0 << 1 << 0 << "fa" << 1;
+        QTest::newRow("callout tap keeps counter") << "4F" << 5 << 1 << 0 << "f" << 0;
+        QTest::newRow("then one tap is enough") << "4FV4" << 5 << 0 << 0 << "" << 0;
+        QTest::newRow("profile callout tap") << "5P" << 2 << 0 << 1 << "p" << 0;
+    }
+    void iconsAndCallouts()
+    {
+        QFETCH(QString, taps);
+        QFETCH(int, page);
+        QFETCH(int, contact);
+        QFETCH(int, profile);
+        QFETCH(QString, callouts);
+        QFETCH(int, messages);
+        LocalDbFixture db;
+        db.registerUser(5, QStringLiteral("Ana"));
+        Zavi zavi(db.settings());
+        TfrmLogin *login = zavi.frmLogin();
+        zavi.start();
+        for (const QChar tap : taps) {
+            switch (tap.unicode()) {
+            case '4':
+                login->Image4Click();
+                break;
+            case '5':
+                login->Image5Click();
+                break;
+            case '3':
+                login->Image3Click();
+                break;
+            case 'F':
+                login->callFaleClick();
+                break;
+            case 'P':
+                login->callPerfilClick();
+                break;
+            case 'V':
+                login->SpeedButton4Click();
+                break;
+            }
+        }
+        QCOMPARE(login->tcLogin()->page(), page);
+        QCOMPARE(login->contactTaps(), contact);
+        QCOMPARE(login->profileTaps(), profile);
+        QString visible;
+        if (login->callFaleVisible())
+            visible += u'f';
+        if (login->callPerfilVisible())
+            visible += u'p';
+        if (login->callAmigosVisible())
+            visible += u'a';
+        QCOMPARE(visible, callouts);
+        QCOMPARE(zavi.dialogs()->shownMessages().size(), messages);
+        if (messages)
+            QCOMPARE(zavi.dialogs()->message(),
+                     QStringLiteral("Recurso Indisponível nessa plataforma"));
+        if (page == TfrmLogin::ti_5Sugestoes)
+            QCOMPARE(login->focusedControl(), QStringLiteral("memMsg"));
+        if (page == TfrmLogin::ti_2Cadastrar) {
+            QVERIFY(login->layVoltarVisible());
+            QCOMPARE(login->btCadastroText(), QStringLiteral("Salvar"));
+        }
+    }
+
+    void userActionsSlideAndBackLeadsToTheMenu()
+    {
+        LocalDbFixture db;
+        db.registerUser(5, QStringLiteral("Ana"));
+        Zavi zavi(db.settings());
+        TfrmLogin *login = zavi.frmLogin();
+        zavi.start();
+        QSignalSpy pages(login->tcLogin(), &TabControl::pageChanged);
+        login->SpeedButton1Click();
+        QCOMPARE(login->tcLogin()->page(), int(TfrmLogin::ti_3Sobre));
+        QVERIFY(login->tcLogin()->sliding());
+        login->SpeedButton4Click();
+        QCOMPARE(login->tcLogin()->page(), int(TfrmLogin::ti_0Menu));
+        QVERIFY(login->tcLogin()->sliding());
+        QCOMPARE(pages.count(), 2);
+    }
+
+    void sairEndsTheApplication()
+    {
+        LocalDbFixture db;
+        Zavi zavi(db.settings());
+        TfrmLogin *login = zavi.frmLogin();
+        zavi.start();
+        QSignalSpy closed(login, &TfrmLogin::closed);
+        login->btSairClick();
+        QCOMPARE(closed.count(), 1);
+        QVERIFY(!login->isVisible());
+        QCOMPARE(zavi.dialogs()->shownMessages(), QStringList()); // no confirmation
+    }
+};
+
+QTEST_MAIN(TestLogin)
+#include "tst_login.moc"

@@ -1,0 +1,122 @@
+// The main screen's real QML design, driven offscreen with mouse clicks.
+
+#include "dialogs.h"
+#include "fixtures.h"
+#include "login.h"
+#include "tabcontrol.h"
+#include "zavi.h"
+
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+
+class TestLoginDesign : public QObject
+{
+    Q_OBJECT
+
+    struct App
+    {
+        explicit App(const LocalDbFixture &db) : zavi(db.settings(), (prepareQml(engine), &engine))
+        {
+            zavi.start();
+            window = zavi.window(zavi.frmLogin());
+        }
+        QQmlEngine engine;
+        Zavi zavi;
+        QQuickWindow *window = nullptr;
+        TfrmLogin *login() const { return zavi.frmLogin(); }
+        int shownPage() const
+        {
+            return findItem(window, "tcLogin")->property("currentIndex").toInt();
+        }
+    };
+
+private slots:
+    void welcomePageForANewDevice()
+    {
+        LocalDbFixture db;
+        App app(db);
+        QVERIFY(QTest::qWaitForWindowExposed(app.window));
+        QCOMPARE(app.window->title(), QStringLiteral("Zavi"));
+        QCOMPARE(app.window->size(), QSize(296, 541));
+        QCOMPARE(app.shownPage(), 1);
+        QVERIFY(findItem(app.window, "memBoasVindas")
+                    ->property("text")
+                    .toString()
+                    .startsWith(QStringLiteral("Olá, bem-vindo ao Zavi!\n\nO Zavi é")));
+    }
+
+    void menuShowsTheNameAndNavigates()
+    {
+        LocalDbFixture db;
+        db.registerUser(3, QStringLiteral("Ana Souza"));
+        App app(db);
+        QVERIFY(QTest::qWaitForWindowExposed(app.window));
+        QCOMPARE(findItem(app.window, "Label1")->property("text").toString(),
+                 QStringLiteral("Ana Souza"));
+        QQuickItem *pages = findItem(app.window, "tcLogin");
+        const auto moveDuration = [&] {
+            return pages->property("contentItem")
+                .value<QQuickItem *>()
+                ->property("highlightMoveDuration");
+        };
+        QCOMPARE(moveDuration().toInt(), 0); // the show step sets its page at once
+
+        clickItem(app.window, "SpeedButton1"); // "Sobre"
+        QCOMPARE(app.login()->tcLogin()->page(), int(TfrmLogin::ti_3Sobre));
+        QCOMPARE(app.shownPage(), 3);
+        QVERIFY(moveDuration().toInt() > 0); // user actions slide
+        QTest::qWait(400);
+        clickItem(app.window, "SpeedButton4"); // "Voltar ao Menu Principal"
+        QTRY_COMPARE(app.shownPage(), 0);
+    }
+
+    void secondTapOnSpeechBubblesOpensSuggestionsWithFocus()
+    {
+        LocalDbFixture db;
+        db.registerUser(3, QStringLiteral("Ana"));
+        App app(db);
+        QVERIFY(QTest::qWaitForWindowExposed(app.window));
+        clickItem(app.window, "Image4");
+        QTRY_VERIFY(findItem(app.window, "callFale")->isVisible());
+        clickItem(app.window, "Image4");
+        QCOMPARE(app.shownPage(), 5);
+        QVERIFY(!findItem(app.window, "callFale")->isVisible());
+        QTRY_COMPARE(app.window->activeFocusItem()->objectName(), QStringLiteral("memMsg"));
+    }
+
+    void messageBoxShowsAndCloses()
+    {
+        LocalDbFixture db;
+        db.registerUser(3, QStringLiteral("Ana"));
+        App app(db);
+        QVERIFY(QTest::qWaitForWindowExposed(app.window));
+        clickItem(app.window, "Image3");
+        QQuickItem *text = nullptr;
+        QTRY_VERIFY((text = app.window->findChild<QQuickItem *>("messageText")) &&
+                    text->isVisible());
+        QCOMPARE(text->property("text").toString(),
+                 QStringLiteral("Recurso Indisponível nessa plataforma"));
+        QVERIFY(findItem(app.window, "CallAmigos")->isVisible());
+        QTest::qWait(300); // the box's opening transition
+        clickItem(app.window, "messageOk");
+        QTRY_VERIFY(!app.zavi.dialogs()->messageOpen());
+    }
+
+    void sairClosesTheWindow()
+    {
+        LocalDbFixture db;
+        db.registerUser(3, QStringLiteral("Ana"));
+        App app(db);
+        QVERIFY(QTest::qWaitForWindowExposed(app.window));
+        QSignalSpy closed(app.login(), &TfrmLogin::closed);
+        clickItem(app.window, "btSair");
+        QCOMPARE(closed.count(), 1);
+        QTRY_VERIFY(!app.window->isVisible());
+    }
+};
+
+QTEST_MAIN(TestLoginDesign)
+#include "tst_login_design.moc"
