@@ -3,6 +3,7 @@
 #include "connection.h"
 #include "errors.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -86,6 +87,9 @@ void Dataset::close()
     if (!m_active)
         return;
     beginResetModel();
+    m_state = State::Browse;
+    m_buffer.clear();
+    m_assigned.clear();
     m_active = false;
     m_rows.clear();
     m_columns.clear();
@@ -112,11 +116,13 @@ void Dataset::setRow(int row, bool eof)
 
 void Dataset::first()
 {
+    requireBrowse();
     setRow(m_rows.isEmpty() ? -1 : 0, m_rows.isEmpty());
 }
 
 void Dataset::next()
 {
+    requireBrowse();
     if (m_row + 1 < m_rows.size())
         setRow(m_row + 1, false);
     else
@@ -125,12 +131,16 @@ void Dataset::next()
 
 void Dataset::setCurrentRow(int row)
 {
+    // A list in step with the query must not move it off a record being written.
+    if (m_state != State::Browse)
+        return;
     if (row >= 0 && row < m_rows.size())
         setRow(row, false);
 }
 
 bool Dataset::locate(const QString &field, const QVariant &value)
 {
+    requireBrowse();
     const int col = column(field);
     if (col < 0 || value.isNull())
         return false;
@@ -164,6 +174,10 @@ QVariant Dataset::cell(int row, const QString &field) const
 
 QVariant Dataset::value(const QString &field) const
 {
+    if (m_state != State::Browse) {
+        const int col = column(field);
+        return col < 0 ? QVariant() : m_buffer.at(col);
+    }
     return cell(m_row, field);
 }
 
@@ -175,6 +189,11 @@ qint64 Dataset::asInteger(const QString &field) const
 QString Dataset::asString(const QString &field) const
 {
     return value(field).toString();
+}
+
+QDate Dataset::asDate(const QString &field) const
+{
+    return value(field).toDate();
 }
 
 QVariantMap Dataset::current() const
@@ -207,4 +226,186 @@ QHash<int, QByteArray> Dataset::roleNames() const
     for (int i = 0; i < m_fields.size(); ++i)
         roles.insert(Qt::UserRole + i, m_fields.at(i).toUtf8());
     return roles;
+}
+
+namespace {
+// A value that does not count as given for a required field.
+bool isBlank(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return true;
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        return v.toString().isEmpty();
+    case QMetaType::QByteArray:
+        return v.toByteArray().isEmpty();
+    case QMetaType::QDate:
+        return !v.toDate().isValid();
+    case QMetaType::QTime:
+        return !v.toTime().isValid();
+    case QMetaType::QDateTime:
+        return !v.toDateTime().isValid();
+    default:
+        return false;
+    }
+}
+} // namespace
+
+void Dataset::setUpdateTable(const QString &table, const QString &keyField)
+{
+    m_updateTable = table;
+    m_keyField = keyField;
+}
+
+void Dataset::setRequired(const QStringList &fields)
+{
+    m_required = fields;
+}
+
+void Dataset::refuse(const QString &reason) const
+{
+    throw DbError(tr("Erro no banco de dados %1: %2").arg(m_connection->label(), reason));
+}
+
+void Dataset::requireBrowse() const
+{
+    if (m_state != State::Browse)
+        refuse(tr("grave ou cancele o registro em edição antes de mudar de registro."));
+}
+
+void Dataset::append()
+{
+    requireBrowse();
+    if (!m_active)
+        refuse(tr("a consulta não está aberta."));
+    m_buffer = QVariantList(m_columns.size());
+    m_assigned.clear();
+    m_state = State::Insert;
+    emit currentChanged();
+}
+
+void Dataset::edit()
+{
+    requireBrowse();
+    if (!m_active || m_row < 0)
+        refuse(tr("não há registro para editar."));
+    m_buffer = m_rows.at(m_row);
+    m_assigned.clear();
+    m_state = State::Edit;
+}
+
+void Dataset::setValue(const QString &field, const QVariant &value)
+{
+    if (m_state == State::Browse)
+        refuse(tr("o registro não está em edição."));
+    const int col = column(field);
+    if (col < 0)
+        refuse(tr("o campo \"%1\" não foi encontrado.").arg(field));
+    m_buffer[col] = value;
+    m_assigned.insert(col, field);
+    emit currentChanged();
+}
+
+void Dataset::cancel()
+{
+    if (m_state == State::Browse)
+        return;
+    m_state = State::Browse;
+    m_buffer.clear();
+    m_assigned.clear();
+    emit currentChanged();
+}
+
+void Dataset::post()
+{
+    if (m_state == State::Browse)
+        return;
+    if (m_updateTable.isEmpty())
+        refuse(tr("esta consulta não grava registros."));
+    for (const QString &field : std::as_const(m_required)) {
+        const int col = column(field);
+        if (col < 0 || isBlank(m_buffer.at(col)))
+            throw DbError(tr("O campo %1 é obrigatório.").arg(field));
+    }
+    m_connection->open();
+    if (m_state == State::Insert)
+        insertRecord();
+    else
+        updateRecord();
+}
+
+void Dataset::insertRecord()
+{
+    const QSqlDriver *driver = m_connection->database().driver();
+    QStringList names;
+    QStringList marks;
+    for (const QString &name : std::as_const(m_assigned)) {
+        names.append(driver->escapeIdentifier(name, QSqlDriver::FieldName));
+        marks.append(QStringLiteral("?"));
+    }
+    const QString sql =
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(driver->escapeIdentifier(m_updateTable, QSqlDriver::TableName),
+                 names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    QSqlQuery query(m_connection->database());
+    if (!query.prepare(sql))
+        m_connection->fail(query.lastError());
+    int position = 0;
+    for (auto it = m_assigned.cbegin(); it != m_assigned.cend(); ++it)
+        query.bindValue(position++, m_buffer.at(it.key()));
+    if (!query.exec())
+        m_connection->fail(query.lastError());
+
+    const int key = column(m_keyField);
+    const QVariant newKey = query.lastInsertId();
+    if (key >= 0 && !m_assigned.contains(key) && newKey.isValid())
+        m_buffer[key] = newKey.toLongLong();
+
+    const int row = int(m_rows.size());
+    beginInsertRows({}, row, row);
+    m_rows.append(m_buffer);
+    endInsertRows();
+    m_state = State::Browse;
+    m_buffer.clear();
+    m_assigned.clear();
+    setRow(row, false);
+    emit activeChanged(); // the record count changed
+    emit currentChanged();
+}
+
+void Dataset::updateRecord()
+{
+    const int key = column(m_keyField);
+    const QVariant keyValue = key < 0 ? QVariant() : m_rows.at(m_row).at(key);
+    if (keyValue.isNull())
+        refuse(tr("o registro não tem o campo chave \"%1\".").arg(m_keyField));
+    if (!m_assigned.isEmpty()) {
+        const QSqlDriver *driver = m_connection->database().driver();
+        QStringList sets;
+        for (const QString &name : std::as_const(m_assigned))
+            sets.append(driver->escapeIdentifier(name, QSqlDriver::FieldName) +
+                        QStringLiteral(" = ?"));
+        const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                                .arg(driver->escapeIdentifier(m_updateTable, QSqlDriver::TableName),
+                                     sets.join(QStringLiteral(", ")),
+                                     driver->escapeIdentifier(m_keyField, QSqlDriver::FieldName));
+        QSqlQuery query(m_connection->database());
+        if (!query.prepare(sql))
+            m_connection->fail(query.lastError());
+        int position = 0;
+        for (auto it = m_assigned.cbegin(); it != m_assigned.cend(); ++it)
+            query.bindValue(position++, m_buffer.at(it.key()));
+        query.bindValue(position, keyValue);
+        if (!query.exec())
+            m_connection->fail(query.lastError());
+        // Counts matched rows (not only changed ones): 0 means the row is gone.
+        if (query.numRowsAffected() == 0)
+            refuse(tr("o registro não existe mais no banco de dados."));
+    }
+    m_rows[m_row] = m_buffer;
+    m_state = State::Browse;
+    m_buffer.clear();
+    m_assigned.clear();
+    emit dataChanged(index(m_row), index(m_row));
+    emit currentChanged();
 }

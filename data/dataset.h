@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QDate>
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
@@ -35,6 +37,7 @@ public:
     void setParam(int position, const QVariant &value);
 
     void open();
+    // Also drops a record being appended or edited.
     void close();
     // Runs the SQL as a statement that returns no rows.
     void execute();
@@ -56,7 +59,29 @@ public:
     [[nodiscard]] QVariant value(const QString &field) const;
     [[nodiscard]] qint64 asInteger(const QString &field) const;
     [[nodiscard]] QString asString(const QString &field) const;
+    // An invalid date for a null.
+    [[nodiscard]] QDate asDate(const QString &field) const;
     [[nodiscard]] QVariantMap current() const;
+
+    // Writing records: the table the query reads and its key column, which the
+    // database fills on insert. Without it the query is read-only.
+    void setUpdateTable(const QString &table, const QString &keyField);
+    // Fields that must hold a value before a record is posted.
+    void setRequired(const QStringList &fields);
+
+    enum class State { Browse, Insert, Edit };
+    [[nodiscard]] State state() const { return m_state; }
+    // Starts a new record with every field null, or edits the current one; the query
+    // must be open. Until post or cancel, reads return the record being written and
+    // the current record cannot move.
+    void append();
+    void edit();
+    void setValue(const QString &field, const QVariant &value);
+    // Sends the record with bound values: an INSERT of the fields set, reading the key
+    // back, or an UPDATE of them by key. A required field left empty is refused before
+    // anything is sent. On failure the record stays as it was, ready to post again.
+    void post();
+    void cancel();
 
     [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
     [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
@@ -71,6 +96,10 @@ private:
     [[nodiscard]] QVariant cell(int row, const QString &field) const;
     void bindAndRun(class QSqlQuery &query);
     void setRow(int row, bool eof);
+    void requireBrowse() const;
+    [[noreturn]] void refuse(const QString &reason) const;
+    void insertRecord();
+    void updateRecord();
 
     Connection *m_connection;
     QString m_sql;
@@ -81,4 +110,11 @@ private:
     int m_row = -1;
     bool m_eof = true;
     bool m_active = false;
+
+    QString m_updateTable;
+    QString m_keyField;
+    QStringList m_required;
+    State m_state = State::Browse;
+    QVariantList m_buffer;         // the record being written, one value per column
+    QMap<int, QString> m_assigned; // columns given a value since append or edit
 };
