@@ -58,6 +58,10 @@ void Connection::open()
     if (sqlite && !QFileInfo(m_db.databaseName()).isFile())
         throw DbError(tr("O banco de dados %1 não foi encontrado em \"%2\".")
                           .arg(m_label, m_db.databaseName()));
+    // A server without a host name would be looked for on this machine's socket.
+    if (!sqlite && m_db.hostName().isEmpty())
+        throw DbError(
+            tr("Erro no banco de dados %1: nenhum servidor está configurado.").arg(m_label));
     if (!m_db.open())
         fail(m_db.lastError());
     try {

@@ -68,6 +68,7 @@ TDModulo::TDModulo(const Settings &settings, QObject *parent)
 {
     m_uniConnLocal->setDatabaseName(settings.localDatabasePath());
     m_uniConnLocal->setOpenCheck(checkLocalTables);
+    createRemote(settings);
 }
 
 Dataset *TDModulo::localQuery(const QString &sql, const QStringList &fields)

@@ -35,6 +35,19 @@ public:
     [[nodiscard]] Dataset *uqryLocalDicionarios() const { return m_uqryLocalDicionarios; }
     [[nodiscard]] Dataset *uqryMunEstFed() const { return m_uqryMunEstFed; }
 
+    // The server's side. Connecting is uniConnRemoto()->open(), a no-op when connected;
+    // opening a remote query connects first.
+    [[nodiscard]] Connection *uniConnRemoto() const { return m_uniConnRemoto; }
+    [[nodiscard]] Dataset *uqryRemotoUsuario() const { return m_uqryRemotoUsuario; }
+    [[nodiscard]] Dataset *uqryRemotoTabelas() const { return m_uqryRemotoTabelas; }
+    [[nodiscard]] Dataset *uqryRemotoGlossario() const { return m_uqryRemotoGlossario; }
+    [[nodiscard]] Dataset *uqryRemotoPoderes() const { return m_uqryRemotoPoderes; }
+    [[nodiscard]] Dataset *uqryRemotoDicionarios() const { return m_uqryRemotoDicionarios; }
+    [[nodiscard]] Dataset *uqryRemotoContatos() const { return m_uqryRemotoContatos; }
+    [[nodiscard]] Dataset *uqryRemotoSugestoes() const { return m_uqryRemotoSugestoes; }
+    // Disconnects uniConnRemoto (closing every remote query) and connects it afresh.
+    void reconnectRemote();
+
     // Closes the local connection (and with it every local query) and opens it again.
     void reconnectLocal();
     // Runs one statement on the local database through uqryLocalGeral; values are
@@ -46,6 +59,8 @@ public:
 
 private:
     Dataset *localQuery(const QString &sql, const QStringList &fields);
+    void createRemote(const Settings &settings);
+    Dataset *remoteQuery(const QString &sql, const QStringList &fields);
 
     Connection *m_uniConnLocal;
     Dataset *m_uqryLocalGeral;
@@ -56,4 +71,13 @@ private:
     Dataset *m_uqryLocalPoderes;
     Dataset *m_uqryLocalDicionarios;
     Dataset *m_uqryMunEstFed;
+
+    Connection *m_uniConnRemoto = nullptr;
+    Dataset *m_uqryRemotoUsuario = nullptr;
+    Dataset *m_uqryRemotoTabelas = nullptr;
+    Dataset *m_uqryRemotoGlossario = nullptr;
+    Dataset *m_uqryRemotoPoderes = nullptr;
+    Dataset *m_uqryRemotoDicionarios = nullptr;
+    Dataset *m_uqryRemotoContatos = nullptr;
+    Dataset *m_uqryRemotoSugestoes = nullptr;
 };
