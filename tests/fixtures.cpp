@@ -2,6 +2,8 @@
 
 #include "localdb.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
@@ -93,4 +95,116 @@ void clickItem(QQuickWindow *window, const QString &objectName)
     QQuickItem *item = findItem(window, objectName);
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
+}
+
+namespace {
+const char *const remoteVariables[] = {"ZAVI_REMOTE_HOST",  "ZAVI_REMOTE_PORT",
+                                       "ZAVI_REMOTE_USER",  "ZAVI_REMOTE_PASSWORD",
+                                       "ZAVI_DEVDB_SOCKET", "ZAVI_DEVDB_ADMIN"};
+int remoteCounter = 0;
+
+// The statements of a schema file: comment lines dropped, split at semicolons.
+QStringList schemaStatements(const QString &fileName)
+{
+    QFile file(QStringLiteral(ZAVI_SCHEMA_DIR "/") + fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("fixture: cannot read %s", qPrintable(file.fileName()));
+    QStringList lines;
+    for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n')) {
+        if (!line.trimmed().startsWith(QLatin1String("--")))
+            lines.append(line);
+    }
+    QStringList statements;
+    for (const QString &part : lines.join(u'\n').split(u';')) {
+        if (!part.trimmed().isEmpty())
+            statements.append(part.trimmed());
+    }
+    return statements;
+}
+} // namespace
+
+QString RemoteDbFixture::unavailable()
+{
+    QStringList missing;
+    for (const char *name : remoteVariables) {
+        if (qEnvironmentVariableIsEmpty(name))
+            missing.append(QString::fromLatin1(name));
+    }
+    if (missing.isEmpty())
+        return {};
+    return QStringLiteral("no MariaDB server for this test run (%1 not set): run the tests "
+                          "with scripts/test, or export the lines of scripts/devdb env")
+        .arg(missing.join(QStringLiteral(", ")));
+}
+
+RemoteDbFixture::RemoteDbFixture()
+    : m_name(QStringLiteral("zavi_test_%1_%2")
+                 .arg(QCoreApplication::applicationPid())
+                 .arg(++remoteCounter)),
+      m_connection(QStringLiteral("admin-") + m_name)
+{
+    const QString why = unavailable();
+    if (!why.isEmpty())
+        qFatal("%s", qPrintable(why));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), m_connection);
+        db.setHostName(QStringLiteral("localhost"));
+        db.setUserName(qEnvironmentVariable("ZAVI_DEVDB_ADMIN"));
+        db.setConnectOptions(QStringLiteral("UNIX_SOCKET=") +
+                             qEnvironmentVariable("ZAVI_DEVDB_SOCKET"));
+        if (!db.open())
+            qFatal("fixture: cannot reach the test server as its administrator: %s",
+                   qPrintable(db.lastError().text()));
+    }
+    exec(QStringLiteral("CREATE DATABASE %1 CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_520_ci")
+             .arg(m_name));
+    exec(QStringLiteral("USE %1").arg(m_name));
+    for (const QString &file :
+         {QStringLiteral("remote.sql"), QStringLiteral("remote-account.sql")}) {
+        for (const QString &statement : schemaStatements(file))
+            exec(statement);
+    }
+}
+
+RemoteDbFixture::~RemoteDbFixture()
+{
+    exec(QStringLiteral("DROP DATABASE %1").arg(m_name));
+    QSqlDatabase::database(m_connection, false).close();
+    QSqlDatabase::removeDatabase(m_connection);
+}
+
+Settings RemoteDbFixture::settings(const QHash<QString, QString> &extra) const
+{
+    QHash<QString, QString> values;
+    for (const char *name :
+         {"ZAVI_REMOTE_HOST", "ZAVI_REMOTE_PORT", "ZAVI_REMOTE_USER", "ZAVI_REMOTE_PASSWORD"})
+        values.insert(QString::fromLatin1(name), qEnvironmentVariable(name));
+    values.insert(QStringLiteral("ZAVI_REMOTE_DATABASE"), m_name);
+    values.insert(extra);
+    return Settings::fromValues(values);
+}
+
+void RemoteDbFixture::exec(const QString &sql, const QVariantList &values) const
+{
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    // Schema statements (triggers, grants) go as plain text: not all of them can be prepared.
+    const bool ok = values.isEmpty() ? q.exec(sql) : [&] {
+        q.prepare(sql);
+        for (int i = 0; i < values.size(); ++i)
+            q.bindValue(i, values.at(i));
+        return q.exec();
+    }();
+    if (!ok)
+        qFatal("fixture: %s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+}
+
+QVariant RemoteDbFixture::scalar(const QString &sql, const QVariantList &values) const
+{
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.prepare(sql);
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values.at(i));
+    if (!q.exec())
+        qFatal("fixture: %s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+    return q.next() ? q.value(0) : QVariant();
 }

@@ -29,6 +29,31 @@ private:
     QString m_path;
 };
 
+// A database of its own on the test run's MariaDB server (scripts/test starts one and
+// exports where it is): the remote schema and the app's rights on it, dropped again
+// at the end. Statements given here run as the server's administrator.
+class RemoteDbFixture
+{
+public:
+    RemoteDbFixture();
+    ~RemoteDbFixture();
+    RemoteDbFixture(const RemoteDbFixture &) = delete;
+    RemoteDbFixture &operator=(const RemoteDbFixture &) = delete;
+
+    // Empty when the test run has a server; otherwise why it has none.
+    static QString unavailable();
+
+    [[nodiscard]] const QString &name() const { return m_name; }
+    // The app's account on this database, plus `extra` (which may override).
+    [[nodiscard]] Settings settings(const QHash<QString, QString> &extra = {}) const;
+    void exec(const QString &sql, const QVariantList &values = {}) const;
+    [[nodiscard]] QVariant scalar(const QString &sql, const QVariantList &values = {}) const;
+
+private:
+    QString m_name;
+    QString m_connection;
+};
+
 // A QML engine set up as the app sets up its own.
 void prepareQml(QQmlEngine &engine);
 
