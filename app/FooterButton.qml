@@ -6,7 +6,6 @@ import QtQuick.Controls.Material
 Button {
     flat: true
     font.capitalization: Font.MixedCase
-    font.bold: true
     font.pixelSize: 12
     leftPadding: 4
     rightPadding: 4

@@ -1,8 +1,18 @@
 #include "form.h"
 
-TForm::TForm(const QString &caption, Dialogs *dialogs, QObject *parent)
-    : QObject(parent), m_caption(caption), m_dialogs(dialogs)
+#include "zavi.h"
+
+TForm::TForm(const QString &caption, Zavi *app)
+    : QObject(app), m_app(app), m_caption(caption), m_dialogs(app->dialogs())
 {}
+
+TForm::~TForm() = default;
+
+void TForm::FormCreate(std::unique_ptr<ScrollFrame> frame)
+{
+    m_frame = std::move(frame);
+    m_keyboard.FormCreate(m_frame.get());
+}
 
 void TForm::show()
 {

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "guard.h"
+#include "keyboard.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
+#include <memory>
 
 class Dialogs;
+class Zavi;
 
 // A screen: its own phone-sized window whose design binds to this object. Showing a
 // hidden screen runs its FormShow; the design shows the window while `visible` is true.
@@ -25,8 +28,10 @@ public:
     static constexpr int clientWidth = 296;
     static constexpr int clientHeight = 541;
 
-    TForm(const QString &caption, Dialogs *dialogs, QObject *parent);
+    TForm(const QString &caption, Zavi *app);
+    ~TForm() override;
 
+    [[nodiscard]] Zavi *app() const { return m_app; }
     [[nodiscard]] const QString &caption() const { return m_caption; }
     [[nodiscard]] bool isVisible() const { return m_visible; }
     [[nodiscard]] Dialogs *dialogs() const { return m_dialogs; }
@@ -43,6 +48,17 @@ public:
     // Puts the focus in a control of the design.
     void setFocus(const QString &name);
 
+    // The screen's creation with its design's frame, and the frame's events: the focus
+    // moved, the on-screen keyboard showed (its area in screen coordinates) or hid.
+    void FormCreate(std::unique_ptr<ScrollFrame> frame);
+    void FormFocusChanged() { m_keyboard.FormFocusChanged(); }
+    void FormVirtualKeyboardShown(const QRect &bounds)
+    {
+        m_keyboard.FormVirtualKeyboardShown(bounds);
+    }
+    void FormVirtualKeyboardHidden() { m_keyboard.FormVirtualKeyboardHidden(); }
+    [[nodiscard]] const KeyboardAvoidance &keyboard() const { return m_keyboard; }
+
 signals:
     void visibleChanged();
     void focusedControlChanged();
@@ -53,8 +69,11 @@ protected:
     template <typename Body> void guarded(Body &&body) { runGuarded(m_dialogs, body); }
 
 private:
+    Zavi *m_app;
     QString m_caption;
     Dialogs *m_dialogs;
+    std::unique_ptr<ScrollFrame> m_frame;
+    KeyboardAvoidance m_keyboard;
     bool m_visible = false;
     QString m_focusedControl;
 };

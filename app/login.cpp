@@ -1,13 +1,15 @@
 #include "login.h"
 
 #include "dataset.h"
+#include "glossario.h"
 #include "modulo.h"
 #include "tabcontrol.h"
+#include "zavi.h"
 
 #include <QTimer>
 
-TfrmLogin::TfrmLogin(TDModulo *dm, Dialogs *dialogs, QObject *parent)
-    : TForm(QStringLiteral("Zavi"), dialogs, parent), m_dm(dm), m_tcLogin(new TabControl(6, this)),
+TfrmLogin::TfrmLogin(Zavi *app)
+    : TForm(QStringLiteral("Zavi"), app), m_dm(app->DModulo()), m_tcLogin(new TabControl(6, this)),
       m_tmAtualizar(new QTimer(this))
 {
     // Created disabled, with the platform's default first interval.
@@ -83,7 +85,13 @@ void TfrmLogin::FormShow()
 
 void TfrmLogin::Button1Click()
 {
-    dialogs()->showMessage(tr("O Glossário estará disponível em breve."));
+    guarded([this] {
+        TfrmGlossario *glossario = app()->frmGlossario();
+        glossario->show();
+        glossario->tcGlossario()->setPage(0);
+        hide();
+        m_dm->uqryLocalGlossario()->open();
+    });
 }
 
 void TfrmLogin::Button2Click()

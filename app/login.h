@@ -36,7 +36,7 @@ public:
     enum Page { ti_0Menu, ti_1BoasVindas, ti_2Cadastrar, ti_3Sobre, ti_4Atualizar, ti_5Sugestoes };
     Q_ENUM(Page)
 
-    TfrmLogin(TDModulo *dm, Dialogs *dialogs, QObject *parent = nullptr);
+    explicit TfrmLogin(Zavi *app);
 
     [[nodiscard]] TabControl *tcLogin() const { return m_tcLogin; }
     [[nodiscard]] TDModulo *dm() const { return m_dm; }

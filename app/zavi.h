@@ -7,6 +7,8 @@ class Dialogs;
 class QQmlEngine;
 class QQuickWindow;
 class Settings;
+class ShareService;
+class TfrmGlossario;
 class TDModulo;
 class TForm;
 class TfrmLogin;
@@ -26,6 +28,13 @@ public:
     [[nodiscard]] TDModulo *DModulo() const { return m_dmodulo; }
     [[nodiscard]] Dialogs *dialogs() const { return m_dialogs; }
     [[nodiscard]] TfrmLogin *frmLogin() const { return m_frmLogin; }
+    // The glossary screen, created on first use.
+    [[nodiscard]] TfrmGlossario *frmGlossario();
+    [[nodiscard]] bool hasGlossario() const { return m_frmGlossario != nullptr; }
+
+    // The platform's share sheet; none on the desktop.
+    [[nodiscard]] ShareService *shareService() const { return m_shareService; }
+    void setShareService(ShareService *service) { m_shareService = service; }
     [[nodiscard]] QQuickWindow *window(TForm *form) const { return m_windows.value(form); }
 
     // Installs the shipped local database when the device has none, then shows the
@@ -40,5 +49,7 @@ private:
     Dialogs *m_dialogs;
     TDModulo *m_dmodulo;
     TfrmLogin *m_frmLogin;
+    TfrmGlossario *m_frmGlossario = nullptr;
+    ShareService *m_shareService = nullptr;
     QHash<TForm *, QQuickWindow *> m_windows;
 };

@@ -4,6 +4,7 @@
 //   zavi-mkdb sqlite OUT.db SCHEMA.sql CONTENT_DIR
 //   zavi-mkdb mysql CONTENT_DIR            (INSERT statements on standard output)
 
+#include "collation.h"
 #include "content.h"
 #include "errors.h"
 
@@ -52,6 +53,7 @@ void buildSqlite(const QString &out, const QString &schemaPath, const QString &c
         db.setDatabaseName(out);
         if (!db.open())
             throw AppError(db.lastError().text());
+        Collation::registerOn(db);
         QSqlQuery q(db);
         exec(q, QStringLiteral("PRAGMA journal_mode=DELETE"));
         db.transaction();

@@ -1,5 +1,6 @@
 #include "modulo.h"
 
+#include "collation.h"
 #include "connection.h"
 #include "dataset.h"
 #include "errors.h"
@@ -26,8 +27,9 @@ const QStringList contatosFields = {QStringLiteral("Id"),
                                     QStringLiteral("cargo"),
                                     QStringLiteral("esfera")};
 
-void checkLocalTables(QSqlDatabase &db)
+void prepareLocal(QSqlDatabase &db)
 {
+    Collation::registerOn(db);
     const QStringList present = db.tables();
     for (const QString &table : TDModulo::localTables) {
         if (!present.contains(table, Qt::CaseInsensitive))
@@ -67,7 +69,7 @@ TDModulo::TDModulo(const Settings &settings, QObject *parent)
                                  {QStringLiteral("esfera")}))
 {
     m_uniConnLocal->setDatabaseName(settings.localDatabasePath());
-    m_uniConnLocal->setOpenCheck(checkLocalTables);
+    m_uniConnLocal->setOpenCheck(prepareLocal);
     createRemote(settings);
 }
 

@@ -1,5 +1,6 @@
 #include "fixtures.h"
 
+#include "collation.h"
 #include "localdb.h"
 
 #include <QCoreApplication>
@@ -25,6 +26,7 @@ template <typename Body> void withDb(const QString &path, Body body)
         db.setDatabaseName(path);
         if (!db.open())
             qFatal("fixture: cannot open %s", qPrintable(path));
+        Collation::registerOn(db);
         body(db);
     }
     QSqlDatabase::removeDatabase(name);

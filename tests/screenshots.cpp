@@ -2,7 +2,9 @@
 // on a fresh copy of the shipped database with a registered user. Run under a real
 // display (xvfb-run): the offscreen platform draws Material controls without their look.
 
+#include "dialogs.h"
 #include "fixtures.h"
+#include "glossario.h"
 #include "login.h"
 #include "tabcontrol.h"
 #include "zavi.h"
@@ -59,5 +61,18 @@ int main(int argc, char *argv[])
     capture(window, out.filePath(QStringLiteral("login-0-menu-callout.png")));
     login->Image3Click();
     capture(window, out.filePath(QStringLiteral("login-0-menu-message.png")));
+    zavi.dialogs()->closeMessage();
+
+    login->Button1Click();
+    TfrmGlossario *glossario = zavi.frmGlossario();
+    QQuickWindow *glossarioWindow = zavi.window(glossario);
+    if (!QTest::qWaitForWindowExposed(glossarioWindow))
+        qFatal("the glossary was never shown");
+    capture(glossarioWindow, out.filePath(QStringLiteral("glossario-0-lista.png")));
+    glossario->lboxGlossarioItemClick(1);
+    capture(glossarioWindow, out.filePath(QStringLiteral("glossario-1-termo.png")));
+    glossario->SpeedButton1Click();
+    glossario->setSearchText(QStringLiteral("acao"));
+    capture(glossarioWindow, out.filePath(QStringLiteral("glossario-0-pesquisa.png")));
     return 0;
 }

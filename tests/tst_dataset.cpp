@@ -56,8 +56,8 @@ private slots:
             seen.append(q->asString(QStringLiteral("termo")));
             numbers.append(q->recNo());
         }
-        // Byte order for now: "Ação" sorts after "Agravo".
-        QCOMPARE(seen, QStringList({"Agravo", "Agravo", "Ação", "Habeas corpus", "Zona"}));
+        // Portuguese order: accents and case do not count.
+        QCOMPARE(seen, QStringList({"Ação", "Agravo", "Agravo", "Habeas corpus", "Zona"}));
         QCOMPARE(numbers, QList<int>({1, 2, 3, 4, 5}));
         QCOMPARE(q->recNo(), 5); // past the end the last record stays current
     }
@@ -166,8 +166,8 @@ private slots:
         const QHash<int, QByteArray> roles = q->roleNames();
         const int termo = roles.key("termo");
         QCOMPARE(q->rowCount(), 5);
-        QCOMPARE(q->data(q->index(2), termo).toString(), QStringLiteral("Ação"));
-        QCOMPARE(q->data(q->index(2), roles.key("Id")).toInt(), 3);
+        QCOMPARE(q->data(q->index(0), termo).toString(), QStringLiteral("Ação"));
+        QCOMPARE(q->data(q->index(0), roles.key("Id")).toInt(), 3);
         q->close();
         QCOMPARE(q->rowCount(), 0);
     }
@@ -177,7 +177,7 @@ private slots:
         Dataset *q = m_dm->uqryLocalGlossario();
         QSignalSpy changed(q, &Dataset::currentChanged);
         q->open();
-        QCOMPARE(q->current().value(QStringLiteral("termo")).toString(), QStringLiteral("Agravo"));
+        QCOMPARE(q->current().value(QStringLiteral("termo")).toString(), QStringLiteral("Ação"));
         q->setCurrentRow(3);
         QCOMPARE(q->current().value(QStringLiteral("termo")).toString(),
                  QStringLiteral("Habeas corpus"));

@@ -1,10 +1,11 @@
 -- The local database the app ships with. Column order is part of the format: the
 -- content update writes rows by position. Integer columns are declared INTEGER so
--- that numbers given as text are stored as integers.
+-- that numbers given as text are stored as integers. The sort keys use the app's
+-- Portuguese collation (PTBR), which every connection to the file registers.
 
 CREATE TABLE termos_tb (
     Id INTEGER NOT NULL,
-    termo VARCHAR(255),
+    termo VARCHAR(255) COLLATE PTBR,
     definicao TEXT
 );
 CREATE INDEX termos_termo ON termos_tb (termo);
@@ -14,7 +15,7 @@ CREATE TABLE poderes_tb (
     Modulo INTEGER,
     Tipo INTEGER,
     Link VARCHAR(255),
-    Descricao VARCHAR(255),
+    Descricao VARCHAR(255) COLLATE PTBR,
     Definicao TEXT
 );
 CREATE INDEX poderes_modulo ON poderes_tb (Modulo);
@@ -22,14 +23,14 @@ CREATE INDEX poderes_modulo ON poderes_tb (Modulo);
 CREATE TABLE dicionarios_tb (
     Id INTEGER,
     IdPoder INTEGER,
-    termo VARCHAR(255),
+    termo VARCHAR(255) COLLATE PTBR,
     definicao TEXT
 );
 CREATE INDEX dicionarios_idpoder ON dicionarios_tb (IdPoder);
 
 CREATE TABLE contatos_tb (
     Id INTEGER,
-    orgao VARCHAR(255),
+    orgao VARCHAR(255) COLLATE PTBR,
     chefe VARCHAR(100),
     assessor VARCHAR(100),
     site VARCHAR(255),

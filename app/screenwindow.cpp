@@ -1,0 +1,131 @@
+#include "screenwindow.h"
+
+#include "form.h"
+
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QPointer>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+namespace {
+
+// The frame of a QML design: a Flickable named VertScrollBox1 holding an Item named
+// mainLayPadrao.
+class QuickScrollFrame : public ScrollFrame
+{
+public:
+    explicit QuickScrollFrame(QQuickWindow *window)
+        : m_window(window),
+          m_box(window->findChild<QQuickItem *>(QStringLiteral("VertScrollBox1"))),
+          m_layout(window->findChild<QQuickItem *>(QStringLiteral("mainLayPadrao")))
+    {
+        if (!m_box || !m_layout)
+            qFatal("a screen's design lacks VertScrollBox1 or mainLayPadrao");
+    }
+
+    std::optional<QRectF> focusedControlRect() const override
+    {
+        // Only controls the user can focus count: the window's own focus scopes and
+        // containers holding the focus on their behalf do not.
+        const QQuickItem *item = m_window ? m_window->activeFocusItem() : nullptr;
+        if (!item || !item->activeFocusOnTab() || !item->isVisible())
+            return std::nullopt;
+        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    }
+    QPointF viewportPosition() const override
+    {
+        return {m_box->property("contentX").toReal(), m_box->property("contentY").toReal()};
+    }
+    void setViewportPosition(const QPointF &position) override
+    {
+        m_box->setProperty("contentX", position.x());
+        m_box->setProperty("contentY", position.y());
+    }
+    void setLayoutAlign(Align align) override
+    {
+        // Horizontal keeps the layout's own height; Client ties it to the box again.
+        m_layout->setWidth(m_box->width());
+        if (align == Align::Client)
+            m_layout->setHeight(m_box->height());
+    }
+    void realignContent() override
+    {
+        QRectF bounds(0, 0, m_layout->width(), m_layout->height());
+        if (m_handler)
+            m_handler(bounds);
+        m_box->setProperty("contentHeight", bounds.bottom());
+    }
+    void setContentBoundsHandler(std::function<void(QRectF &)> handler) override
+    {
+        m_handler = std::move(handler);
+        realignContent();
+    }
+    int clientHeight() const override { return m_window->height(); }
+    QPointF screenToClient(const QPointF &point) const override
+    {
+        return m_window->mapFromGlobal(point);
+    }
+
+private:
+    QPointer<QQuickWindow> m_window;
+    QPointer<QQuickItem> m_box;
+    QPointer<QQuickItem> m_layout;
+    std::function<void(QRectF &)> m_handler;
+};
+
+void followKeyboard(QQuickWindow *window, TForm *form)
+{
+    QInputMethod *im = QGuiApplication::inputMethod();
+    const auto update = [window, form, im] {
+        if (!window->isVisible())
+            return;
+        if (im->isVisible()) {
+            const QRect local = im->keyboardRectangle().toRect();
+            form->FormVirtualKeyboardShown(
+                QRect(window->mapToGlobal(local.topLeft()), local.size()));
+        } else {
+            form->FormVirtualKeyboardHidden();
+        }
+    };
+    QObject::connect(im, &QInputMethod::visibleChanged, form, update);
+    QObject::connect(im, &QInputMethod::keyboardRectangleChanged, form, [im, update] {
+        if (im->isVisible())
+            update();
+    });
+}
+
+} // namespace
+
+QQuickWindow *createScreenWindow(QQmlEngine *engine, TForm *form, const QString &design)
+{
+    return createScreenWindow(engine, form, QUrl(QStringLiteral("qrc:/Zavi/%1.qml").arg(design)));
+}
+
+QQuickWindow *createScreenWindow(QQmlEngine *engine, TForm *form, const QUrl &design)
+{
+    QQmlComponent component(engine, design);
+    if (component.isError())
+        qFatal("cannot load the design %s: %s", qPrintable(design.toString()),
+               qPrintable(component.errorString()));
+    QObject *object = component.createWithInitialProperties({{"form", QVariant::fromValue(form)}});
+    auto *window = qobject_cast<QQuickWindow *>(object);
+    if (!window)
+        qFatal("cannot create the window %s: %s", qPrintable(design.toString()),
+               qPrintable(component.errorString()));
+
+    QObject::connect(form, &TForm::focusRequested, window, [window](const QString &name) {
+        if (auto *item = window->findChild<QQuickItem *>(name))
+            item->forceActiveFocus();
+    });
+    QObject::connect(window, &QQuickWindow::activeFocusItemChanged, form, [window, form] {
+        const QQuickItem *item = window->activeFocusItem();
+        form->setFocusedControl(item ? item->objectName() : QString());
+        form->FormFocusChanged();
+    });
+    followKeyboard(window, form);
+    form->FormCreate(std::make_unique<QuickScrollFrame>(window));
+    return window;
+}

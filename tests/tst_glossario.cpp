@@ -1,0 +1,212 @@
+// The glossary: opening it from the menu, its grouped and searchable list, and a term.
+
+#include "dataset.h"
+#include "fixtures.h"
+#include "glossario.h"
+#include "listfilter.h"
+#include "login.h"
+#include "modulo.h"
+#include "tabcontrol.h"
+#include "zavi.h"
+
+#include <QAbstractItemModelTester>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+namespace {
+// Terms as stored, in no order: accents, case and a duplicate with its own definition.
+const QList<QStringList> terms = {{"Habeas corpus", "Protege a liberdade."},
+                                  {"agravo", "Recurso contra decisão."},
+                                  {"Ágio", "Diferença de preço."},
+                                  {"Ação penal", "Processo por crime."},
+                                  {"Ética", ""},
+                                  {"Embargos", "Pedido de esclarecimento."},
+                                  {"Zona eleitoral", "Área de votação."},
+                                  {"Agravo", "Primeiro agravo."},
+                                  {"Agravo", "Segundo agravo."},
+                                  {"Bem de família", "Imóvel protegido."}};
+
+void fill(const LocalDbFixture &db)
+{
+    db.exec(QStringLiteral("DELETE FROM termos_tb"));
+    for (int i = 0; i < terms.size(); ++i)
+        db.exec(QStringLiteral("INSERT INTO termos_tb VALUES (?, ?, ?)"),
+                {i + 1, terms.at(i).at(0), terms.at(i).at(1)});
+}
+
+QStringList column(const ListFilter *list, const char *role)
+{
+    const int r = list->roleNames().key(role);
+    QStringList out;
+    for (int row = 0; row < list->rowCount(); ++row)
+        out.append(list->index(row, 0).data(r).toString());
+    return out;
+}
+
+TfrmGlossario *openGlossary(Zavi &zavi)
+{
+    zavi.frmLogin()->Button1Click();
+    return zavi.frmGlossario();
+}
+} // namespace
+
+class TestGlossario : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_db = std::make_unique<LocalDbFixture>();
+        fill(*m_db);
+        m_db->registerUser(1, QStringLiteral("Ana"));
+    }
+
+    void listIsInPortugueseOrderWithOneGroupPerLetter()
+    {
+        Zavi zavi(m_db->settings());
+        zavi.start();
+        TfrmGlossario *g = openGlossary(zavi);
+        QAbstractItemModelTester tester(g->lboxGlossario(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(column(g->lboxGlossario(), "termo"),
+                 QStringList({"Ação penal", "Ágio", "Agravo", "Agravo", "agravo", "Bem de família",
+                              "Embargos", "Ética", "Habeas corpus", "Zona eleitoral"}));
+        QStringList groups = column(g->lboxGlossario(), "inicial");
+        groups.removeDuplicates();
+        QCOMPARE(groups, QStringList({"A", "B", "E", "H", "Z"}));
+    }
+
+    void searchIgnoresCaseAccentsAndBlanks_data()
+    {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("without accents") << "acao" << QStringList{"Ação penal"};
+        QTest::newRow("capitals and blanks") << "  ÉTICA " << QStringList{"Ética"};
+        QTest::newRow("contained") << "corp" << QStringList{"Habeas corpus"};
+        QTest::newRow("nothing matches") << "xyz" << QStringList{};
+        QTest::newRow("blank shows all") << "   " << QStringList{};
+    }
+    void searchIgnoresCaseAccentsAndBlanks()
+    {
+        QFETCH(QString, search);
+        QFETCH(QStringList, shown);
+        Zavi zavi(m_db->settings());
+        zavi.start();
+        TfrmGlossario *g = openGlossary(zavi);
+        g->setSearchText(search);
+        if (search.trimmed().isEmpty())
+            QCOMPARE(g->lboxGlossario()->rowCount(), terms.size());
+        else
+            QCOMPARE(column(g->lboxGlossario(), "termo"), shown);
+    }
+
+    void tapShowsTheFirstExactMatch_data()
+    {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<int>("item");
+        QTest::addColumn<QString>("term");
+        QTest::addColumn<QString>("definition");
+        QTest::newRow("first of two") << "" << 2 << "Agravo"
+                                      << "Primeiro agravo.";
+        QTest::newRow("second of two") << "" << 3 << "Agravo"
+                                       << "Primeiro agravo.";
+        QTest::newRow("lower case is another term") << "" << 4 << "agravo"
+                                                    << "Recurso contra decisão.";
+        QTest::newRow("empty definition") << "" << 7 << "Ética"
+                                          << "";
+        QTest::newRow("after a search") << "familia" << 0 << "Bem de família"
+                                        << "Imóvel protegido.";
+    }
+    void tapShowsTheFirstExactMatch()
+    {
+        QFETCH(QString, search);
+        QFETCH(int, item);
+        QFETCH(QString, term);
+        QFETCH(QString, definition);
+        Zavi zavi(m_db->settings());
+        zavi.start();
+        TfrmGlossario *g = openGlossary(zavi);
+        g->setSearchText(search);
+        g->lboxGlossarioItemClick(item);
+        QCOMPARE(g->lbTermo(), term);
+        QCOMPARE(g->memDefinicao(), definition);
+        QCOMPARE(g->tcGlossario()->page(), 1);
+        QVERIFY(g->tcGlossario()->sliding());
+        g->SpeedButton1Click();
+        QCOMPARE(g->tcGlossario()->page(), 0);
+    }
+
+    void reopeningFromTheMenuRefillsTheListAndKeepsTheSearch()
+    {
+        Zavi zavi(m_db->settings());
+        zavi.start();
+        TfrmGlossario *g = openGlossary(zavi);
+        QVERIFY(g->isVisible());
+        QVERIFY(!zavi.frmLogin()->isVisible());
+        g->setSearchText(QStringLiteral("agravo"));
+        g->lboxGlossarioItemClick(0);
+
+        g->btMenuClick();
+        QVERIFY(zavi.frmLogin()->isVisible());
+        QVERIFY(!g->isVisible());
+        // The menu's show step reconnected the local database: the list is empty.
+        QVERIFY(!zavi.DModulo()->uqryLocalGlossario()->active());
+        QCOMPARE(g->lboxGlossario()->rowCount(), 0);
+
+        m_db->exec(QStringLiteral("INSERT INTO termos_tb VALUES (99, 'Agravo interno', 'x')"));
+        QCOMPARE(openGlossary(zavi), g); // the same screen
+        QCOMPARE(g->tcGlossario()->page(), 0);
+        QVERIFY(!g->tcGlossario()->sliding());
+        QCOMPARE(g->searchText(), QStringLiteral("agravo"));
+        QCOMPARE(g->lboxGlossario()->rowCount(), 4);
+    }
+
+    void closingTheWindowReturnsToTheMenu()
+    {
+        Zavi zavi(m_db->settings());
+        zavi.start();
+        TfrmGlossario *g = openGlossary(zavi);
+        zavi.frmLogin()->tcLogin()->setPage(TfrmLogin::ti_3Sobre);
+        g->FormClose();
+        QVERIFY(!g->isVisible());
+        QVERIFY(zavi.frmLogin()->isVisible());
+        QCOMPARE(zavi.frmLogin()->tcLogin()->page(), int(TfrmLogin::ti_0Menu));
+    }
+
+    void realDesignOpensATermAndGoesBack()
+    {
+        QQmlEngine engine;
+        prepareQml(engine);
+        Zavi zavi(m_db->settings(), &engine);
+        zavi.start();
+        QQuickWindow *menu = zavi.window(zavi.frmLogin());
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        clickItem(menu, "Button1");
+        QQuickWindow *window = zavi.window(zavi.frmGlossario());
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTRY_VERIFY(!menu->isVisible());
+        QCOMPARE(window->title(), QStringLiteral("Glossário"));
+
+        QQuickItem *list = findItem(window, "lboxGlossario");
+        QTRY_COMPARE(list->property("count").toInt(), terms.size());
+        QTest::mouseClick(window, Qt::LeftButton, {},
+                          list->mapToScene(QPointF(100, 28 + 22)).toPoint()); // first term
+        QTRY_COMPARE(findItem(window, "lbTermo")->property("text").toString(),
+                     QStringLiteral("Ação penal"));
+        QCOMPARE(findItem(window, "memDefinicao")->property("text").toString(),
+                 QStringLiteral("Processo por crime."));
+
+        clickItem(window, "btMenu");
+        QTRY_VERIFY(menu->isVisible());
+        QTRY_VERIFY(!window->isVisible());
+    }
+
+private:
+    std::unique_ptr<LocalDbFixture> m_db;
+};
+
+QTEST_MAIN(TestGlossario)
+#include "tst_glossario.moc"
