@@ -31,7 +31,7 @@ private:
     void foldKeys() const;
 
     int m_textRole = -1;
-    QString m_search; // folded
+    QString m_search;           // folded
     mutable QStringList m_keys; // folded text of every source row
     mutable bool m_keysStale = true;
 };
