@@ -5,7 +5,8 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 
 // The message box, the activity dialog and the Yes/No question of a window, shown
-// while the window is on screen.
+// while the window is on screen. They never take the focus, so that a field's exit
+// handler does not run because a box opened over it.
 Item {
     id: layer
     required property Dialogs dialogs
@@ -36,6 +37,7 @@ Item {
                 Layout.alignment: Qt.AlignRight
                 text: "OK"
                 flat: true
+                focusPolicy: Qt.NoFocus
                 Material.foreground: Material.primary
                 onClicked: layer.dialogs.closeMessage()
             }
@@ -88,12 +90,14 @@ Item {
                     objectName: "questionNo"
                     text: "Não"
                     flat: true
+                    focusPolicy: Qt.NoFocus
                     onClicked: layer.dialogs.answer(false)
                 }
                 Button {
                     objectName: "questionYes"
                     text: "Sim"
                     flat: true
+                    focusPolicy: Qt.NoFocus
                     Material.foreground: Material.primary
                     onClicked: layer.dialogs.answer(true)
                 }

@@ -184,6 +184,7 @@ ScreenWindow {
                     Layout.preferredHeight: 44
                     font.pixelSize: 18
                     text: "Cadastrar"
+                    onClicked: window.form.SpeedButton3Click()
                 }
             }
         }
@@ -208,26 +209,45 @@ ScreenWindow {
                     Layout.fillWidth: true
                     placeholderText: "E-mail"
                     inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
+                    EnterKey.type: Qt.EnterKeyNext
+                    maximumLength: 100
+                    text: window.form.edEmail
+                    onTextEdited: window.form.edEmail = text
+                    onActiveFocusChanged: if (!activeFocus) window.form.edEmailExit()
+                    Keys.onReleased: event => window.form.edEmailKeyUp(event.key)
                 }
                 TextField {
                     objectName: "edNomeUsuario"
                     Layout.fillWidth: true
                     placeholderText: "Nome de Usuário"
-                    enabled: false
+                    EnterKey.type: Qt.EnterKeyNext
+                    maximumLength: 50
+                    enabled: window.form.detailsEnabled
+                    text: window.form.edNomeUsuario
+                    onTextEdited: window.form.edNomeUsuario = text
+                    Keys.onReleased: event => window.form.edNomeUsuarioKeyUp(event.key)
                 }
                 PlaceholderCombo {
                     objectName: "cbPerfil"
                     Layout.fillWidth: true
                     model: window.form.perfis
                     placeholder: "Perfil"
-                    enabled: false
+                    placeholderVisible: window.form.lbPerfilVisible
+                    enabled: window.form.detailsEnabled
+                    currentIndex: window.form.cbPerfil
+                    onActivated: index => window.form.cbPerfil = index
+                    Keys.onReleased: event => window.form.cbPerfilKeyUp(event.key)
                 }
                 PlaceholderCombo {
                     objectName: "cbUF"
                     Layout.fillWidth: true
                     model: window.form.estados
                     placeholder: "UF"
-                    enabled: false
+                    placeholderVisible: window.form.lbUFVisible
+                    enabled: window.form.detailsEnabled
+                    currentIndex: window.form.cbUF
+                    onActivated: index => window.form.cbUF = index
+                    Keys.onReleased: event => window.form.cbUFKeyUp(event.key)
                 }
             }
             ColumnLayout {
@@ -241,6 +261,7 @@ ScreenWindow {
                     Layout.preferredHeight: 44
                     font.pixelSize: 18
                     text: window.form.btCadastroText
+                    onClicked: window.form.btCadastroClick()
                 }
                 FooterButton {
                     objectName: "SpeedButton6"
@@ -379,6 +400,7 @@ ScreenWindow {
                     Layout.preferredHeight: 44
                     font.pixelSize: 18
                     text: "Enviar Mensagem"
+                    onClicked: window.form.Button4Click()
                 }
             }
             FooterButton {

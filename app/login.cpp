@@ -176,14 +176,3 @@ void TfrmLogin::callFaleClick()
     m_tcLogin->goToPage(ti_5Sugestoes);
     setFocus(QStringLiteral("memMsg"));
 }
-
-void TfrmLogin::callPerfilClick()
-{
-    guarded([this] {
-        if (!m_layVoltar) {
-            m_layVoltar = true;
-            emit profileModeChanged();
-        }
-        m_tcLogin->goToPage(ti_2Cadastrar);
-    });
-}

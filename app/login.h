@@ -26,6 +26,14 @@ class TfrmLogin : public TForm
     Q_PROPERTY(QString btCadastroText READ btCadastroText NOTIFY profileModeChanged)
     Q_PROPERTY(QStringList perfis READ perfis CONSTANT)
     Q_PROPERTY(QStringList estados READ estados CONSTANT)
+    Q_PROPERTY(QString edEmail READ edEmail WRITE setEdEmail NOTIFY registrationChanged)
+    Q_PROPERTY(
+        QString edNomeUsuario READ edNomeUsuario WRITE setEdNomeUsuario NOTIFY registrationChanged)
+    Q_PROPERTY(bool detailsEnabled READ detailsEnabled NOTIFY registrationChanged)
+    Q_PROPERTY(int cbPerfil READ cbPerfil WRITE setCbPerfil NOTIFY registrationChanged)
+    Q_PROPERTY(int cbUF READ cbUF WRITE setCbUF NOTIFY registrationChanged)
+    Q_PROPERTY(bool lbPerfilVisible READ lbPerfilVisible NOTIFY registrationChanged)
+    Q_PROPERTY(bool lbUFVisible READ lbUFVisible NOTIFY registrationChanged)
     Q_PROPERTY(QString memMsg READ memMsg WRITE setMemMsg NOTIFY memMsgChanged)
     Q_PROPERTY(QString lbAtualizando READ lbAtualizando NOTIFY progressChanged)
     Q_PROPERTY(double progressMinimum READ progressMinimum NOTIFY progressChanged)
@@ -50,6 +58,25 @@ public:
     [[nodiscard]] QString btCadastroText() const;
     [[nodiscard]] static QStringList perfis();
     [[nodiscard]] static QStringList estados();
+    // The registration page. The texts keep to what the server's columns hold.
+    static constexpr int nameLength = 50;
+    static constexpr int emailLength = 100;
+    [[nodiscard]] const QString &edEmail() const { return m_edEmail; }
+    void setEdEmail(const QString &text);
+    [[nodiscard]] const QString &edNomeUsuario() const { return m_edNomeUsuario; }
+    void setEdNomeUsuario(const QString &text);
+    // Whether edNomeUsuario, cbPerfil and cbUF are enabled.
+    [[nodiscard]] bool detailsEnabled() const { return m_detailsEnabled; }
+    // The selected positions of the two lists; -1 when nothing is selected.
+    [[nodiscard]] int cbPerfil() const { return m_cbPerfil; }
+    void setCbPerfil(int index);
+    [[nodiscard]] int cbUF() const { return m_cbUF; }
+    void setCbUF(int index);
+    [[nodiscard]] bool lbPerfilVisible() const { return m_lbPerfil; }
+    [[nodiscard]] bool lbUFVisible() const { return m_lbUF; }
+    // The e-mail format rule of the registration.
+    [[nodiscard]] static bool EmailValido(const QString &text);
+
     [[nodiscard]] const QString &memMsg() const { return m_memMsg; }
     void setMemMsg(const QString &text);
     [[nodiscard]] const QString &lbAtualizando() const { return m_lbAtualizando; }
@@ -68,6 +95,15 @@ public:
     Q_INVOKABLE void Image3Click();
     Q_INVOKABLE void callFaleClick();
     Q_INVOKABLE void callPerfilClick();
+    Q_INVOKABLE void SpeedButton3Click();
+    Q_INVOKABLE void btCadastroClick();
+    Q_INVOKABLE void edEmailExit();
+    // Key handlers take Qt key codes; Return and Enter move on.
+    Q_INVOKABLE void edEmailKeyUp(int key);
+    Q_INVOKABLE void edNomeUsuarioKeyUp(int key);
+    Q_INVOKABLE void cbPerfilKeyUp(int key);
+    Q_INVOKABLE void cbUFKeyUp(int key);
+    Q_INVOKABLE void Button4Click();
     void FormClose() override;
 
 signals:
@@ -76,6 +112,7 @@ signals:
     void calloutsChanged();
     void profileModeChanged();
     void memMsgChanged();
+    void registrationChanged();
     void progressChanged();
 
 protected:
@@ -83,6 +120,11 @@ protected:
 
 private:
     void setCallouts(bool fale, bool perfil, bool amigos);
+    void prcVerificarEmail();
+    void cbPerfilChange();
+    void cbUFChange();
+    void enableDetails();
+    void setProfileMode();
 
     TDModulo *m_dm;
     TabControl *m_tcLogin;
@@ -93,6 +135,14 @@ private:
     bool m_callPerfil = false;
     bool m_callAmigos = false;
     bool m_layVoltar = false;
+    QString m_edEmail;
+    QString m_edNomeUsuario;
+    bool m_detailsEnabled = false;
+    int m_cbPerfil = -1;
+    int m_cbUF = -1;
+    bool m_lbPerfil = true;
+    bool m_lbUF = true;
+    bool m_checkingEmail = false;
     QString m_memMsg;
     QString m_lbAtualizando;
     double m_progressMinimum = 0;

@@ -14,9 +14,8 @@
 #include <QQuickWindow>
 
 Zavi::Zavi(const Settings &settings, QQmlEngine *engine, QObject *parent)
-    : QObject(parent), m_localPath(settings.localDatabasePath()), m_engine(engine),
-      m_dialogs(new Dialogs(this)), m_dmodulo(new TDModulo(settings, this)),
-      m_frmLogin(new TfrmLogin(this))
+    : QObject(parent), m_settings(settings), m_engine(engine), m_dialogs(new Dialogs(this)),
+      m_dmodulo(new TDModulo(settings, this)), m_frmLogin(new TfrmLogin(this))
 {
     createWindow(m_frmLogin, QStringLiteral("Login"));
 }
@@ -39,7 +38,7 @@ TfrmGlossario *Zavi::frmGlossario()
 void Zavi::start()
 {
     runGuarded(m_dialogs, [this] {
-        LocalDatabase::installIfMissing(m_localPath);
+        LocalDatabase::installIfMissing(m_settings.localDatabasePath());
         m_frmLogin->show();
     });
 }

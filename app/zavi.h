@@ -1,12 +1,15 @@
 #pragma once
 
+#include "settings.h"
+
+#include <QDateTime>
 #include <QHash>
 #include <QObject>
+#include <functional>
 
 class Dialogs;
 class QQmlEngine;
 class QQuickWindow;
-class Settings;
 class ShareService;
 class TfrmGlossario;
 class TDModulo;
@@ -25,7 +28,11 @@ public:
                   QObject *parent = nullptr);
     ~Zavi() override;
 
+    [[nodiscard]] const Settings &settings() const { return m_settings; }
     [[nodiscard]] TDModulo *DModulo() const { return m_dmodulo; }
+    // The clock of the registration and the suggestions; tests may hold it still.
+    [[nodiscard]] QDateTime now() const { return m_clock(); }
+    void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
     [[nodiscard]] Dialogs *dialogs() const { return m_dialogs; }
     [[nodiscard]] TfrmLogin *frmLogin() const { return m_frmLogin; }
     // The glossary screen, created on first use.
@@ -44,7 +51,8 @@ public:
 private:
     void createWindow(TForm *form, const QString &design);
 
-    QString m_localPath;
+    Settings m_settings;
+    std::function<QDateTime()> m_clock = [] { return QDateTime::currentDateTime(); };
     QQmlEngine *m_engine;
     Dialogs *m_dialogs;
     TDModulo *m_dmodulo;

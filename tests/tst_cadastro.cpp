@@ -1,0 +1,451 @@
+// Registration, profile and suggestions on the main screen, against the test run's
+// MariaDB server and a real local file.
+
+#include "dataset.h"
+#include "dialogs.h"
+#include "fixtures.h"
+#include "login.h"
+#include "modulo.h"
+#include "tabcontrol.h"
+#include "zavi.h"
+
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTcpServer>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+const QDateTime fixedNow(QDate(2026, 12, 14), QTime(15, 30, 12));
+
+// The app on a fresh local copy and a fresh server database.
+struct App
+{
+    explicit App(const QHash<QString, QString> &extra = {})
+        : zavi(remote.settings(withLocal(extra)))
+    {
+        zavi.setClock([] { return fixedNow; });
+        zavi.start();
+    }
+    QHash<QString, QString> withLocal(QHash<QString, QString> extra) const
+    {
+        extra.insert(QStringLiteral("ZAVI_LOCAL_DB"), local.path());
+        if (!extra.contains(QStringLiteral("ZAVI_NEW_USER_PASSWORD")))
+            extra.insert(QStringLiteral("ZAVI_NEW_USER_PASSWORD"), QStringLiteral("mvq408"));
+        return extra;
+    }
+    TfrmLogin *login() const { return zavi.frmLogin(); }
+    QStringList messages() const { return zavi.dialogs()->shownMessages(); }
+    int page() const { return login()->tcLogin()->page(); }
+    void fill(const QString &email, const QString &name, int perfil, int uf) const
+    {
+        login()->setEdEmail(email);
+        login()->setEdNomeUsuario(name);
+        login()->setCbPerfil(perfil);
+        login()->setCbUF(uf);
+    }
+    QVariant localUser(const char *column) const
+    {
+        return local.scalar(QStringLiteral("SELECT %1 FROM usuarios_tb").arg(column));
+    }
+    int remoteCount(const QString &email) const
+    {
+        return remote
+            .scalar(QStringLiteral("SELECT count(*) FROM usuarios_tb WHERE email=?"), {email})
+            .toInt();
+    }
+
+    LocalDbFixture local;
+    RemoteDbFixture remote;
+    Zavi zavi;
+};
+
+void insertRemoteUser(const RemoteDbFixture &remote, const QString &email, const QString &name,
+                      int perfil, int uf)
+{
+    remote.exec(QStringLiteral("INSERT INTO usuarios_tb (nome, email, senha, data_cadastro, "
+                               "PerfilProfissional, UF) VALUES (?, ?, 'antiga', "
+                               "'2020-01-02 00:00:00', ?, ?)"),
+                {name, email, perfil, uf});
+}
+
+void typeText(QQuickWindow *window, const char *text)
+{
+    for (const char *c = text; *c; ++c)
+        QTest::keyClick(window, *c);
+}
+
+// A port on this machine where nothing listens.
+QString deadPort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost);
+    return QString::number(server.serverPort()); // closed when the server goes
+}
+} // namespace
+
+class TestCadastro : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(RemoteDbFixture::unavailable().isEmpty(),
+                 qPrintable(RemoteDbFixture::unavailable()));
+    }
+
+    void emailRule_data()
+    {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("nothing before @") << "@exemplo.com" << false;
+        QTest::newRow("no @") << "ana.exemplo.com" << false;
+        QTest::newRow("nothing after @") << "ana@" << false;
+        QTest::newRow("no dot after @") << "ana@exemplo" << false;
+        QTest::newRow("dot only before @") << "a.na@exemplo" << false;
+        QTest::newRow("one character before the dot") << "ana@e.com" << false;
+        QTest::newRow("two characters before the dot") << "ana@ex.com" << true;
+        QTest::newRow("blanks around") << " \tana@ex.com \n" << true;
+        QTest::newRow("a second @") << "ana@ex@a.com" << true;
+        QTest::newRow("blank inside") << "a na@ex.c" << true;
+        QTest::newRow("empty") << "" << false;
+    }
+    void emailRule()
+    {
+        QFETCH(QString, email);
+        QFETCH(bool, valid);
+        QCOMPARE(TfrmLogin::EmailValido(email), valid);
+    }
+
+    void cadastrarConnectsAndOpensTheForm()
+    {
+        App app;
+        QCOMPARE(app.page(), int(TfrmLogin::ti_1BoasVindas));
+        app.login()->SpeedButton3Click();
+        QCOMPARE(app.messages(), QStringList());
+        QCOMPARE(app.page(), int(TfrmLogin::ti_2Cadastrar));
+        QCOMPARE(app.login()->focusedControl(), QStringLiteral("edEmail"));
+        QVERIFY(!app.zavi.dialogs()->activityVisible());
+        QVERIFY(!app.login()->tmAtualizar()->isActive());
+        QVERIFY(!app.login()->detailsEnabled());
+    }
+
+    void cadastrarWithoutTheServerStaysOnTheWelcomePage()
+    {
+        App app({{QStringLiteral("ZAVI_REMOTE_PORT"), deadPort()}});
+        app.login()->SpeedButton3Click();
+        QCOMPARE(app.messages(), QStringList{QStringLiteral("Sem conexão com a Internet.")});
+        QCOMPARE(app.page(), int(TfrmLogin::ti_1BoasVindas));
+        QVERIFY(!app.zavi.dialogs()->activityVisible());
+    }
+
+    void invalidEmailIsRefusedWithoutLookUp()
+    {
+        App app;
+        app.login()->setEdEmail(QStringLiteral("ana@e.com"));
+        app.login()->edEmailKeyUp(Qt::Key_Return);
+        QCOMPARE(app.messages(), QStringList{QStringLiteral("Email inválido")});
+        QVERIFY(!app.login()->detailsEnabled());
+        QVERIFY(!app.zavi.DModulo()->uqryRemotoUsuario()->active());
+        app.login()->edEmailKeyUp(Qt::Key_A); // other keys do nothing
+        QCOMPARE(app.messages().size(), 1);
+    }
+
+    void lookUpFillsOrClearsTheForm()
+    {
+        App app;
+        insertRemoteUser(app.remote, QStringLiteral("ana@exemplo.com"), QStringLiteral("Ana"), 2,
+                         25);
+        app.login()->setEdEmail(QStringLiteral("ana@exemplo.com"));
+        app.login()->edEmailExit();
+        QCOMPARE(app.messages(), QStringList());
+        QVERIFY(app.login()->detailsEnabled());
+        QCOMPARE(app.login()->edNomeUsuario(), QStringLiteral("Ana"));
+        QCOMPARE(app.login()->cbPerfil(), 2);
+        QCOMPARE(app.login()->cbUF(), 25);
+        QVERIFY(!app.login()->lbPerfilVisible());
+        QCOMPARE(app.login()->focusedControl(), QStringLiteral("edNomeUsuario"));
+
+        app.login()->setEdEmail(QStringLiteral("novo@exemplo.com"));
+        app.login()->edEmailKeyUp(Qt::Key_Enter);
+        QCOMPARE(app.login()->edNomeUsuario(), QString());
+        QCOMPARE(app.login()->cbPerfil(), -1);
+        QCOMPARE(app.login()->cbUF(), -1);
+        QVERIFY(!app.login()->lbUFVisible()); // hidden placeholders stay hidden
+    }
+
+    void saveChecksInOrder_data()
+    {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("perfil");
+        QTest::addColumn<int>("uf");
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("all empty") << ""
+                                   << "" << -1 << -1 << "edEmail"
+                                   << "Favor preencher seu e-mail.";
+        QTest::newRow("no name") << "a@bc.d"
+                                 << "" << -1 << -1 << "edNomeUsuario"
+                                 << "Favor preencher com seu nome.";
+        QTest::newRow("no profile") << "a@bc.d"
+                                    << "Ana" << -1 << 3 << "cbPerfil"
+                                    << "Escolha o Perfil mais adequado para você.";
+        QTest::newRow("no state") << "x"
+                                  << " " << 0 << -1 << "cbUF"
+                                  << "Favor selecionar seu Estado";
+    }
+    void saveChecksInOrder()
+    {
+        QFETCH(QString, email);
+        QFETCH(QString, name);
+        QFETCH(int, perfil);
+        QFETCH(int, uf);
+        QFETCH(QString, focus);
+        QFETCH(QString, message);
+        App app;
+        app.fill(email, name, perfil, uf);
+        app.login()->btCadastroClick();
+        QCOMPARE(app.messages(), QStringList{message});
+        QCOMPARE(app.login()->focusedControl(), focus);
+        QCOMPARE(app.remote.scalar(QStringLiteral("SELECT count(*) FROM usuarios_tb")).toInt(), 0);
+    }
+
+    void saveWithANewEmail()
+    {
+        App app;
+        app.login()->SpeedButton3Click();
+        app.fill(QStringLiteral("ana@exemplo.com"), QStringLiteral("Ana D'Ávila \"Zé\" 🙂"), 1,
+                 25);
+        app.login()->btCadastroClick();
+        QCOMPARE(app.messages(), QStringList());
+        const QVariant key = app.remote.scalar(
+            QStringLiteral("SELECT usuario_id FROM usuarios_tb WHERE email='ana@exemplo.com'"));
+        QCOMPARE(app.remote
+                     .scalar(QStringLiteral("SELECT concat_ws('|', nome, senha, "
+                                            "data_cadastro, PerfilProfissional, UF) FROM "
+                                            "usuarios_tb"))
+                     .toString(),
+                 QStringLiteral("Ana D'Ávila \"Zé\" 🙂|mvq408|2026-12-14 00:00:00|1|25"));
+        QCOMPARE(app.localUser("usuario_id"), key);
+        QCOMPARE(app.localUser("nome").toString(), QStringLiteral("Ana D'Ávila \"Zé\" 🙂"));
+        QCOMPARE(app.localUser("email").toString(), QStringLiteral("ana@exemplo.com"));
+        QCOMPARE(app.localUser("UF").toString(), QStringLiteral("Sergipe"));
+        QCOMPARE(app.page(), int(TfrmLogin::ti_0Menu));
+        QVERIFY(app.login()->tmAtualizar()->isActive());
+        // The menu's name label follows the reopened user row.
+        QCOMPARE(app.zavi.DModulo()->uqryLocalUsuario()->current().value("nome").toString(),
+                 QStringLiteral("Ana D'Ávila \"Zé\" 🙂"));
+    }
+
+    void saveWithAnExistingEmailKeepsDateAndPassword()
+    {
+        App app;
+        insertRemoteUser(app.remote, QStringLiteral("ana@exemplo.com"), QStringLiteral("Ana"), 0,
+                         0);
+        app.fill(QStringLiteral("ana@exemplo.com"), QStringLiteral("Ana Souza"), 4, 6);
+        app.login()->btCadastroClick();
+        QCOMPARE(app.messages(), QStringList());
+        QCOMPARE(app.remoteCount(QStringLiteral("ana@exemplo.com")), 1);
+        QCOMPARE(app.remote
+                     .scalar(QStringLiteral("SELECT concat_ws('|', nome, senha, "
+                                            "data_cadastro, PerfilProfissional, UF) FROM "
+                                            "usuarios_tb"))
+                     .toString(),
+                 QStringLiteral("Ana Souza|antiga|2020-01-02 00:00:00|4|6"));
+        QCOMPARE(app.localUser("UF").toString(), QStringLiteral("Distrito Federal"));
+    }
+
+    void newUserWithoutThePasswordSettingIsRefused()
+    {
+        App app({{QStringLiteral("ZAVI_NEW_USER_PASSWORD"), QString()}});
+        app.fill(QStringLiteral("ana@exemplo.com"), QStringLiteral("Ana"), 0, 0);
+        app.login()->btCadastroClick();
+        QCOMPARE(app.messages().size(), 1);
+        QVERIFY2(app.messages().first().contains(QStringLiteral("novos usuários")),
+                 qPrintable(app.messages().first()));
+        QCOMPARE(app.remoteCount(QStringLiteral("ana@exemplo.com")), 0);
+        QCOMPARE(app.localUser("usuario_id").toInt(), 0);
+        QCOMPARE(app.page(), int(TfrmLogin::ti_1BoasVindas));
+    }
+
+    void failureAfterTheRemotePostKeepsTheRemoteRowAndALaterSaveUpdatesIt()
+    {
+        App app;
+        app.local.exec(QStringLiteral("CREATE TRIGGER recusa BEFORE UPDATE ON usuarios_tb "
+                                      "BEGIN SELECT RAISE(ABORT, 'gravação recusada'); END"));
+        app.fill(QStringLiteral("ana@exemplo.com"), QStringLiteral("Ana"), 0, 25);
+        app.login()->btCadastroClick();
+        QCOMPARE(app.messages().size(), 1);
+        QVERIFY2(app.messages().first().contains(QStringLiteral("gravação recusada")),
+                 qPrintable(app.messages().first()));
+        QCOMPARE(app.remoteCount(QStringLiteral("ana@exemplo.com")), 1);
+        QCOMPARE(app.localUser("usuario_id").toInt(), 0);
+
+        app.local.exec(QStringLiteral("DROP TRIGGER recusa"));
+        app.login()->setEdNomeUsuario(QStringLiteral("Ana Souza"));
+        app.login()->btCadastroClick();
+        QCOMPARE(app.messages().size(), 1);
+        QCOMPARE(app.remoteCount(QStringLiteral("ana@exemplo.com")), 1);
+        QCOMPARE(app.localUser("nome").toString(), QStringLiteral("Ana Souza"));
+        QVERIFY(app.localUser("usuario_id").toInt() > 0);
+    }
+
+    void profileEditingWithAnotherEmail()
+    {
+        App app;
+        insertRemoteUser(app.remote, QStringLiteral("ana@exemplo.com"), QStringLiteral("Ana"), 1,
+                         4);
+        const int oldKey =
+            app.remote.scalar(QStringLiteral("SELECT usuario_id FROM usuarios_tb")).toInt();
+        app.local.exec(QStringLiteral("UPDATE usuarios_tb SET usuario_id=?, nome='Ana', "
+                                      "email='ana@exemplo.com', UF='Bahia'"),
+                       {oldKey});
+        app.login()->hide();
+        app.login()->show(); // registered now: the menu
+
+        app.login()->callPerfilClick();
+        QCOMPARE(app.page(), int(TfrmLogin::ti_2Cadastrar));
+        QCOMPARE(app.login()->edEmail(), QStringLiteral("ana@exemplo.com"));
+        QCOMPARE(app.login()->edNomeUsuario(), QStringLiteral("Ana"));
+        QCOMPARE(app.login()->cbPerfil(), 1);
+        QCOMPARE(app.login()->cbUF(), 4);
+        QVERIFY(app.login()->detailsEnabled());
+        QVERIFY(app.login()->layVoltarVisible());
+        QCOMPARE(app.login()->btCadastroText(), QStringLiteral("Salvar"));
+
+        app.login()->setEdEmail(QStringLiteral("ana.souza@exemplo.com"));
+        app.login()->btCadastroClick();
+        QCOMPARE(app.messages(), QStringList());
+        QCOMPARE(app.remoteCount(QStringLiteral("ana@exemplo.com")), 1); // left as it was
+        const int newKey = app.remote
+                               .scalar(QStringLiteral("SELECT usuario_id FROM usuarios_tb "
+                                                      "WHERE email='ana.souza@exemplo.com'"))
+                               .toInt();
+        QVERIFY(newKey != oldKey);
+        QCOMPARE(app.localUser("usuario_id").toInt(), newKey);
+    }
+
+    void profileWithoutARemoteRecordSelectsTheFirstItems()
+    {
+        App app;
+        app.local.registerUser(77, QStringLiteral("Ana"));
+        app.login()->hide();
+        app.login()->show();
+        app.login()->callPerfilClick();
+        QCOMPARE(app.page(), int(TfrmLogin::ti_2Cadastrar));
+        QCOMPARE(app.login()->edEmail(), QString());
+        QCOMPARE(app.login()->edNomeUsuario(), QString());
+        QCOMPARE(app.login()->cbPerfil(), 0);
+        QCOMPARE(app.login()->cbUF(), 0);
+    }
+
+    void textsKeepToTheServersColumns()
+    {
+        App app;
+        app.login()->setEdNomeUsuario(QString(80, u'n'));
+        app.login()->setEdEmail(QString(150, u'e'));
+        QCOMPARE(app.login()->edNomeUsuario().size(), 50);
+        QCOMPARE(app.login()->edEmail().size(), 100);
+    }
+
+    void suggestions_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("sends");
+        QTest::addColumn<int>("stored");
+        QTest::newRow("empty box") << "" << 1 << 0;
+        QTest::newRow("only blanks") << "   \n " << 1 << 1;
+        QTest::newRow("two sends") << "Ótimo app! 🙂 'aspas'" << 2 << 2;
+    }
+    void suggestions()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, sends);
+        QFETCH(int, stored);
+        App app;
+        app.local.registerUser(31, QStringLiteral("Ana"));
+        app.login()->hide();
+        app.login()->show();
+        app.login()->callFaleClick();
+        app.login()->setMemMsg(text);
+        for (int i = 0; i < sends; ++i)
+            app.login()->Button4Click();
+        QCOMPARE(app.remote.scalar(QStringLiteral("SELECT count(*) FROM sugestoes_tb")).toInt(),
+                 stored);
+        if (stored == 0) {
+            QCOMPARE(app.messages(), QStringList{QStringLiteral("Escreava sua mensagem.")});
+            QCOMPARE(app.login()->focusedControl(), QStringLiteral("memMsg"));
+            QCOMPARE(app.page(), int(TfrmLogin::ti_5Sugestoes));
+            return;
+        }
+        QCOMPARE(app.messages().last(),
+                 QStringLiteral("Mensagem enviada! Analisaremos com atenção. Muito Obrigado!"));
+        QCOMPARE(app.remote
+                     .scalar(QStringLiteral("SELECT concat_ws('|', IdUser, Mensagm, Data, "
+                                            "Hora) FROM sugestoes_tb LIMIT 1"))
+                     .toString(),
+                 QStringLiteral("31|%1|2026-12-14|15:30:12").arg(text));
+        QCOMPARE(app.page(), int(TfrmLogin::ti_0Menu));
+        QCOMPARE(app.login()->memMsg(), text); // kept for the next visit
+    }
+
+    void suggestionWithoutTheServerKeepsThePageAndText()
+    {
+        App app({{QStringLiteral("ZAVI_REMOTE_PORT"), deadPort()}});
+        app.local.registerUser(31, QStringLiteral("Ana"));
+        app.login()->hide();
+        app.login()->show();
+        app.login()->callFaleClick();
+        app.login()->setMemMsg(QStringLiteral("Sugestão"));
+        app.login()->Button4Click();
+        QCOMPARE(app.messages().size(), 1);
+        QVERIFY2(app.messages().first().startsWith(QStringLiteral("Erro no banco de dados remoto")),
+                 qPrintable(app.messages().first()));
+        QCOMPARE(app.page(), int(TfrmLogin::ti_5Sugestoes));
+        QCOMPARE(app.login()->memMsg(), QStringLiteral("Sugestão"));
+    }
+
+    void registrationThroughTheRealDesign()
+    {
+        LocalDbFixture local;
+        RemoteDbFixture remote;
+        QQmlEngine engine;
+        prepareQml(engine);
+        Zavi zavi(
+            remote.settings({{QStringLiteral("ZAVI_LOCAL_DB"), local.path()},
+                             {QStringLiteral("ZAVI_NEW_USER_PASSWORD"), QStringLiteral("x")}}),
+            &engine);
+        zavi.start();
+        QQuickWindow *window = zavi.window(zavi.frmLogin());
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        clickItem(window, "SpeedButton3"); // "Cadastrar"
+        QTRY_COMPARE(window->activeFocusItem()->objectName(), QStringLiteral("edEmail"));
+        typeText(window, "ana");
+        QTest::keyClick(window, Qt::Key_Return);
+        QTRY_VERIFY(zavi.dialogs()->messageOpen());
+        QTest::qWait(300);
+        QCOMPARE(zavi.dialogs()->shownMessages(), QStringList{QStringLiteral("Email inválido")});
+        clickItem(window, "messageOk");
+        QTRY_VERIFY(!zavi.dialogs()->messageOpen());
+        findItem(window, "edEmail")->forceActiveFocus();
+        typeText(window, "@exemplo.com");
+        QTest::keyClick(window, Qt::Key_Return);
+        QTRY_COMPARE(window->activeFocusItem()->objectName(), QStringLiteral("edNomeUsuario"));
+        QVERIFY(findItem(window, "cbPerfil")->isEnabled());
+        typeText(window, "Ana");
+        zavi.frmLogin()->setCbPerfil(0);
+        zavi.frmLogin()->setCbUF(25);
+        QTest::qWait(300);
+        clickItem(window, "btCadastro");
+        QTRY_COMPARE(zavi.frmLogin()->tcLogin()->page(), int(TfrmLogin::ti_0Menu));
+        QTRY_COMPARE(findItem(window, "Label1")->property("text").toString(),
+                     QStringLiteral("Ana"));
+        QCOMPARE(zavi.dialogs()->shownMessages().size(), 1); // only the refused e-mail
+    }
+};
+
+QTEST_MAIN(TestCadastro)
+#include "tst_cadastro.moc"
