@@ -37,9 +37,13 @@ int main(int argc, char *argv[])
     QDir().mkpath(out.path());
 
     LocalDbFixture db;
+    RemoteDbFixture remote;
+    remote.exec(QStringLiteral("INSERT INTO usuarios_tb (nome, email, senha, data_cadastro, "
+                               "PerfilProfissional, UF) VALUES ('Ana Souza', "
+                               "'ana@exemplo.com.br', 'x', '2026-12-01', 0, 25)"));
     QQmlEngine engine;
     prepareQml(engine);
-    Zavi zavi(db.settings(), &engine);
+    Zavi zavi(remote.settings({{QStringLiteral("ZAVI_LOCAL_DB"), db.path()}}), &engine);
     TfrmLogin *login = zavi.frmLogin();
     QQuickWindow *window = zavi.window(login);
 
@@ -48,14 +52,24 @@ int main(int argc, char *argv[])
         qFatal("the main window was never shown");
     capture(window, out.filePath(QStringLiteral("login-1-boasvindas.png")));
 
+    login->SpeedButton3Click(); // "Cadastrar"
+    login->setEdEmail(QStringLiteral("novo@exemplo.com.br"));
+    login->edEmailKeyUp(Qt::Key_Return);
+    capture(window, out.filePath(QStringLiteral("login-2-cadastro-novo.png")));
+
     db.registerUser(7, QStringLiteral("Ana Souza"));
     login->hide();
     login->show();
     const char *names[] = {"menu", "boasvindas", "cadastrar", "sobre", "atualizar", "sugestoes"};
-    for (int page : {0, 2, 3, 4, 5}) {
+    for (int page : {0, 3, 4}) {
         login->tcLogin()->setPage(page);
         capture(window, out.filePath(QStringLiteral("login-%1-%2.png").arg(page).arg(names[page])));
     }
+    login->callPerfilClick(); // the profile, loaded from the server
+    capture(window, out.filePath(QStringLiteral("login-2-%1.png").arg(names[2])));
+    login->callFaleClick();
+    login->setMemMsg(QStringLiteral("Seria ótimo ter também os contatos das delegacias."));
+    capture(window, out.filePath(QStringLiteral("login-5-%1.png").arg(names[5])));
     login->tcLogin()->setPage(0);
     login->Image4Click();
     capture(window, out.filePath(QStringLiteral("login-0-menu-callout.png")));

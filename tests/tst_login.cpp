@@ -1,4 +1,5 @@
-// The main screen's behaviour, headless, on a real local database.
+// The main screen's behaviour, headless, on a real local database (and the test run's
+// server for the profile).
 
 #include "dataset.h"
 #include "dialogs.h"
@@ -114,7 +115,12 @@ private slots:
         QFETCH(int, messages);
         LocalDbFixture db;
         db.registerUser(5, QStringLiteral("Ana"));
-        Zavi zavi(db.settings());
+        // The profile's action loads the user's record from the server.
+        RemoteDbFixture remote;
+        remote.exec(QStringLiteral("INSERT INTO usuarios_tb (nome, email, senha, data_cadastro, "
+                                   "PerfilProfissional, UF) VALUES ('Ana', 'ana@exemplo.com.br', "
+                                   "'x', '2026-01-01', 1, 25)"));
+        Zavi zavi(remote.settings({{QStringLiteral("ZAVI_LOCAL_DB"), db.path()}}));
         TfrmLogin *login = zavi.frmLogin();
         zavi.start();
         for (const QChar tap : taps) {
@@ -157,6 +163,7 @@ private slots:
         if (page == TfrmLogin::ti_5Sugestoes)
             QCOMPARE(login->focusedControl(), QStringLiteral("memMsg"));
         if (page == TfrmLogin::ti_2Cadastrar) {
+            QCOMPARE(login->edNomeUsuario(), QStringLiteral("Ana"));
             QVERIFY(login->layVoltarVisible());
             QCOMPARE(login->btCadastroText(), QStringLiteral("Salvar"));
         }
