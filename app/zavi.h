@@ -37,7 +37,6 @@ public:
     [[nodiscard]] TfrmLogin *frmLogin() const { return m_frmLogin; }
     // The glossary screen, created on first use.
     [[nodiscard]] TfrmGlossario *frmGlossario();
-    [[nodiscard]] bool hasGlossario() const { return m_frmGlossario != nullptr; }
 
     // The platform's share sheet; none on the desktop.
     [[nodiscard]] ShareService *shareService() const { return m_shareService; }
