@@ -3,6 +3,7 @@
 #include "dialogs.h"
 #include "errors.h"
 
+#include <QCoreApplication>
 #include <exception>
 
 // The app's default error report. Every entry point that QML or a timer calls runs its
@@ -31,4 +32,15 @@ template <typename Body> void runGuarded(Dialogs *dialogs, Body &&body)
     } catch (const std::exception &e) {
         dialogs->showMessage(QString::fromLocal8Bit(e.what()));
     }
+}
+
+// Handles the pending events from inside a guarded body: the handlers they run are
+// entry points of their own and report their own errors, instead of throwing them
+// through the event loop into the body.
+inline void processEventsGuarded()
+{
+    const int depth = ErrorReport::depth;
+    ErrorReport::depth = 0;
+    QCoreApplication::processEvents();
+    ErrorReport::depth = depth;
 }

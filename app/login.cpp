@@ -8,12 +8,32 @@
 
 #include <QTimer>
 
+namespace {
+// The interval of the content update timer after a run: hourly.
+constexpr int updateEveryMs = 3600000;
+
+// The progress page and the page moves, as the content update drives them.
+UpdateScreen progressPage(TfrmLogin *form)
+{
+    return {[form] { form->tcLogin()->goToPage(TfrmLogin::ti_4Atualizar); },
+            [form] { form->tcLogin()->goToPage(TfrmLogin::ti_0Menu); },
+            [form](const QString &text) { form->setLbAtualizando(text); },
+            [form](double minimum, double maximum) {
+                form->setProgressMinimum(minimum);
+                form->setProgressMaximum(maximum);
+            },
+            [form](double position) { form->setProgressValue(position); },
+            [] { processEventsGuarded(); }};
+}
+} // namespace
+
 TfrmLogin::TfrmLogin(Zavi *app)
     : TForm(QStringLiteral("Zavi"), app), m_dm(app->DModulo()), m_tcLogin(new TabControl(6, this)),
-      m_tmAtualizar(new QTimer(this))
+      m_tmAtualizar(new QTimer(this)), m_atualizacao(m_dm, progressPage(this))
 {
     // Created disabled, with the platform's default first interval.
     m_tmAtualizar->setInterval(1000);
+    connect(m_tmAtualizar, &QTimer::timeout, this, &TfrmLogin::tmAtualizarTimer);
 }
 
 QString TfrmLogin::btCadastroText() const
@@ -64,6 +84,57 @@ void TfrmLogin::setMemMsg(const QString &text)
         return;
     m_memMsg = text;
     emit memMsgChanged();
+}
+
+void TfrmLogin::setLbAtualizando(const QString &text)
+{
+    if (m_lbAtualizando == text)
+        return;
+    m_lbAtualizando = text;
+    emit progressChanged();
+}
+
+void TfrmLogin::setProgressMinimum(double value)
+{
+    if (m_progressMinimum == value)
+        return;
+    m_progressMinimum = value;
+    emit progressChanged();
+}
+
+void TfrmLogin::setProgressMaximum(double value)
+{
+    if (m_progressMaximum == value)
+        return;
+    m_progressMaximum = value;
+    emit progressChanged();
+}
+
+void TfrmLogin::setProgressValue(double value)
+{
+    if (m_progressValue == value)
+        return;
+    m_progressValue = value;
+    emit progressChanged();
+}
+
+void TfrmLogin::tmAtualizarTimer()
+{
+    // A run waiting at a yield keeps a second one from starting.
+    if (m_atualizacao.isRunning())
+        return;
+    guarded([this] {
+        const bool connected = m_atualizacao.connect();
+        m_tmAtualizar->stop();
+        // Without the server the run ends silently and tries again in an hour.
+        if (connected)
+            m_atualizacao.run();
+        m_tmAtualizar->setInterval(updateEveryMs);
+        m_tmAtualizar->start();
+    });
+    // The progress page has no way out: a run stopped by an error leaves it.
+    if (m_tcLogin->page() == ti_4Atualizar)
+        m_tcLogin->goToPage(ti_0Menu);
 }
 
 void TfrmLogin::FormShow()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "atualizacao.h"
 #include "form.h"
 
 #include <QStringList>
@@ -83,6 +84,13 @@ public:
     [[nodiscard]] double progressMinimum() const { return m_progressMinimum; }
     [[nodiscard]] double progressMaximum() const { return m_progressMaximum; }
     [[nodiscard]] double progressValue() const { return m_progressValue; }
+    void setLbAtualizando(const QString &text);
+    void setProgressMinimum(double value);
+    void setProgressMaximum(double value);
+    void setProgressValue(double value);
+    // One content update run; tmAtualizar calls it.
+    void tmAtualizarTimer();
+    [[nodiscard]] const ContentUpdate &atualizacao() const { return m_atualizacao; }
 
     Q_INVOKABLE void Button1Click();
     Q_INVOKABLE void Button2Click();
@@ -148,4 +156,5 @@ private:
     double m_progressMinimum = 0;
     double m_progressMaximum = 100;
     double m_progressValue = 0;
+    ContentUpdate m_atualizacao;
 };

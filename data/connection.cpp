@@ -86,7 +86,29 @@ void Connection::close()
     if (!m_db.isOpen())
         return;
     emit aboutToClose();
+    if (m_inTransaction)
+        return;
     m_db.close();
+}
+
+void Connection::begin()
+{
+    if (!m_db.transaction())
+        fail(m_db.lastError());
+    m_inTransaction = true;
+}
+
+void Connection::commit()
+{
+    if (!m_db.commit())
+        fail(m_db.lastError());
+    m_inTransaction = false;
+}
+
+void Connection::rollback()
+{
+    m_db.rollback();
+    m_inTransaction = false;
 }
 
 QString Connection::message(const QSqlError &error) const

@@ -25,8 +25,17 @@ public:
     void setOpenCheck(std::function<void(QSqlDatabase &)> check);
 
     void open();
+    // Closes every dataset; the database itself stays open while a transaction is
+    // under way, since closing it would silently roll the transaction back.
     void close();
     [[nodiscard]] bool isConnected() const { return m_db.isOpen(); }
+
+    // One transaction at a time on the open connection.
+    void begin();
+    void commit();
+    // Never throws: it runs where a failure is already on its way.
+    void rollback();
+    [[nodiscard]] bool inTransaction() const { return m_inTransaction; }
     [[nodiscard]] QSqlDatabase database() const { return m_db; }
     [[nodiscard]] const QString &label() const { return m_label; }
 
@@ -42,4 +51,5 @@ private:
     QString m_label;
     QSqlDatabase m_db;
     std::function<void(QSqlDatabase &)> m_check;
+    bool m_inTransaction = false;
 };

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QDate>
+#include <QElapsedTimer>
+#include <QString>
+#include <QVariant>
+#include <functional>
+
+class TDModulo;
+
+// What a content update shows while it runs, and how it lets the screen live: the
+// main screen's page moves and its progress page.
+struct UpdateScreen
+{
+    // Slides to the progress page (reloads) or back to the menu (end of a run).
+    std::function<void()> goToProgressPage;
+    std::function<void()> goToMenuPage;
+    std::function<void(const QString &)> setStatus;
+    std::function<void(double minimum, double maximum)> setBarRange;
+    std::function<void(double position)> setBarPosition;
+    // Lets the event loop handle what is pending, once.
+    std::function<void()> yield;
+};
+
+// The content update: compares the local and the remote version row of each content
+// table and replaces every table whose local version is lower with the remote copy.
+// Each table's reload runs in one local transaction, so it lands whole or not at all.
+class ContentUpdate
+{
+public:
+    ContentUpdate(TDModulo *dm, UpdateScreen screen);
+
+    // Connects the remote database; false, and nothing else done, when it cannot.
+    [[nodiscard]] bool connect();
+    // The checks and reloads, then the move to the menu. A failure rolls back the
+    // table being reloaded and is thrown.
+    void run();
+    // True while a run is under way (also while it is at a yield).
+    [[nodiscard]] bool isRunning() const { return m_running; }
+
+    struct Table;
+
+private:
+    struct Version
+    {
+        QVariant id;
+        qint64 atualizacao = 0;
+        QDate data;
+        QVariant registros;
+    };
+    void check(const Table &table);
+    void reload(const Table &table, const Version &version);
+    void copyRows(const Table &table);
+    void yield();
+    [[nodiscard]] bool yieldDue() const;
+
+    TDModulo *m_dm;
+    UpdateScreen m_screen;
+    bool m_running = false;
+    QElapsedTimer m_sinceYield;
+    QElapsedTimer m_sinceWrite;
+};

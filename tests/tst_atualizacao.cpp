@@ -1,0 +1,700 @@
+// The content update, run by the main screen's timer event, from a database of its own
+// on the test run's MariaDB server into a fresh local file.
+
+#include "atualizacao.h"
+#include "collation.h"
+#include "connection.h"
+#include "dataset.h"
+#include "dialogs.h"
+#include "fixtures.h"
+#include "login.h"
+#include "modulo.h"
+#include "tabcontrol.h"
+#include "zavi.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTest>
+#include <QTimer>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+const QStringList keys = {QStringLiteral("tbGlossario"), QStringLiteral("tbPoderes"),
+                          QStringLiteral("tbDicionarios"), QStringLiteral("tbContatos")};
+const QHash<QString, QString> tableOf = {
+    {QStringLiteral("tbGlossario"), QStringLiteral("termos_tb")},
+    {QStringLiteral("tbPoderes"), QStringLiteral("poderes_tb")},
+    {QStringLiteral("tbDicionarios"), QStringLiteral("dicionarios_tb")},
+    {QStringLiteral("tbContatos"), QStringLiteral("contatos_tb")}};
+
+// Every row of a query on the local file, through a connection of the test's own.
+QList<QVariantList> localRows(const LocalDbFixture &local, const QString &sql)
+{
+    QList<QVariantList> rows;
+    const QString name = QStringLiteral("rows");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(local.path());
+        if (!db.open())
+            qFatal("cannot open %s", qPrintable(local.path()));
+        Collation::registerOn(db);
+        QSqlQuery q(db);
+        if (!q.exec(sql))
+            qFatal("%s failed", qPrintable(sql));
+        while (q.next()) {
+            QVariantList row;
+            for (int i = 0; i < q.record().count(); ++i)
+                row.append(q.value(i));
+            rows.append(row);
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return rows;
+}
+
+// A port on 127.0.0.1 where nothing listens.
+int deadPort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    auto *raw = reinterpret_cast<sockaddr *>(&address);
+    if (fd < 0 || ::bind(fd, raw, length) != 0 || ::getsockname(fd, raw, &length) != 0)
+        qFatal("cannot find a free port");
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+// What the progress page showed, one entry per change.
+struct Bar
+{
+    QString text;
+    double minimum;
+    double maximum;
+    double value;
+    bool operator==(const Bar &) const = default;
+};
+
+QDebug operator<<(QDebug debug, const Bar &bar)
+{
+    return debug << bar.text << bar.minimum << bar.maximum << bar.value;
+}
+
+Bar barOf(const TfrmLogin *login)
+{
+    return {login->lbAtualizando(), login->progressMinimum(), login->progressMaximum(),
+            login->progressValue()};
+}
+
+// An app on a fresh local file (a registered device, every local version at 1) and a
+// fresh remote database (every remote version at 1).
+class Scene
+{
+public:
+    Scene() : Scene(QHash<QString, QString>()) {}
+    explicit Scene(QHash<QString, QString> extra)
+    {
+        local.registerUser(7, QStringLiteral("Ana"));
+        for (const QString &key : keys)
+            remoteVersion(key, 1);
+        extra.insert(QStringLiteral("ZAVI_LOCAL_DB"), local.path());
+        m_settings = server.settings(extra);
+    }
+
+    // Starts the app: the main screen is shown, on the menu, with the timer enabled.
+    TfrmLogin *start()
+    {
+        zavi = std::make_unique<Zavi>(m_settings);
+        zavi->start();
+        login = zavi->frmLogin();
+        QObject::connect(login->tcLogin(), &TabControl::pageChanged, &m_context,
+                         [this] { pages.append(login->tcLogin()->page()); });
+        QObject::connect(login, &TfrmLogin::progressChanged, &m_context,
+                         [this] { bars.append(barOf(login)); });
+        return login;
+    }
+
+    // Sets a key's remote version row, or removes it for a negative number.
+    void remoteVersion(const QString &key, int atualizacao, int id = 0,
+                       QDate data = QDate(2026, 12, 1), int registros = 0) const
+    {
+        server.exec(QStringLiteral("DELETE FROM tabelas_tb WHERE tabela=?"), {key});
+        if (atualizacao < 0)
+            return;
+        server.exec(QStringLiteral("INSERT INTO tabelas_tb (Id, tabela, Atualizacao, Data, "
+                                   "Registros) VALUES (?, ?, ?, ?, ?)"),
+                    {id ? id : int(keys.indexOf(key)) + 1, key, atualizacao, data, registros});
+    }
+    // Sets a key's local version number: a null one, or none (no row) for a null variant
+    // of type bool.
+    void localVersion(const QString &key, const QVariant &atualizacao) const
+    {
+        if (atualizacao.typeId() == QMetaType::Bool)
+            local.exec(QStringLiteral("DELETE FROM tabelas_tb WHERE tabela=?"), {key});
+        else
+            local.exec(QStringLiteral("UPDATE tabelas_tb SET Atualizacao=? WHERE tabela=?"),
+                       {atualizacao, key});
+    }
+    // Adds `count` remote rows to a key's table, then raises its remote version to 2.
+    void remoteRows(const QString &key, int count) const
+    {
+        for (int i = 1; i <= count; ++i) {
+            const QString text = QStringLiteral("%1 %2").arg(key).arg(i);
+            if (key == QLatin1String("tbGlossario"))
+                server.exec(
+                    QStringLiteral("INSERT INTO termos_tb (termo, definicao) VALUES (?, ?)"),
+                    {text, text});
+            else if (key == QLatin1String("tbPoderes"))
+                server.exec(QStringLiteral("INSERT INTO poderes_tb (Modulo, Tipo, Link, Descricao, "
+                                           "Definicao) VALUES (1, 0, ?, ?, ?)"),
+                            {text, text, text});
+            else if (key == QLatin1String("tbDicionarios"))
+                server.exec(QStringLiteral("INSERT INTO dicionarios_tb (IdPoder, Termo, Definicao) "
+                                           "VALUES (5, ?, ?)"),
+                            {text, text});
+            else
+                server.exec(QStringLiteral("INSERT INTO contatos_tb (orgao, cargo, Esfera) VALUES "
+                                           "(?, 1, 2)"),
+                            {text});
+        }
+        remoteVersion(key, 2);
+    }
+    [[nodiscard]] int localCount(const QString &key) const
+    {
+        return local.scalar(QStringLiteral("SELECT count(*) FROM ") + tableOf.value(key)).toInt();
+    }
+    // The whole of a local table, for telling whether it was touched.
+    [[nodiscard]] QList<QVariantList> localTable(const QString &key) const
+    {
+        return localRows(local,
+                         QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(tableOf.value(key)));
+    }
+    [[nodiscard]] QVariantList localVersionRow(const QString &key) const
+    {
+        const auto rows = localRows(
+            local, QStringLiteral("SELECT Id, tabela, Atualizacao, Data, registros FROM tabelas_tb "
+                                  "WHERE tabela='%1'")
+                       .arg(key));
+        return rows.value(0);
+    }
+    [[nodiscard]] QStringList messages() const { return zavi->dialogs()->shownMessages(); }
+    [[nodiscard]] bool timerRearmed() const
+    {
+        return login->tmAtualizar()->isActive() && login->tmAtualizar()->interval() == 3600000;
+    }
+
+    RemoteDbFixture server;
+    LocalDbFixture local;
+    std::unique_ptr<Zavi> zavi;
+    TfrmLogin *login = nullptr;
+    QList<int> pages;
+    QList<Bar> bars;
+
+private:
+    Settings m_settings;
+    QObject m_context;
+};
+
+// Runs `action` at the n-th turn of the event loop from now (1: the first yield).
+void atYield(int n, std::function<void()> action)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(0);
+    auto turns = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, turns, n, action] {
+        if (++*turns < n)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        action();
+    });
+    timer->start();
+}
+
+} // namespace
+
+class TestAtualizacao : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        const QString why = RemoteDbFixture::unavailable();
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+    }
+
+    // The glossary's versions decide; the other three keys are equal on both sides.
+    void versionsDecideTheReload_data()
+    {
+        QTest::addColumn<QVariant>("local"); // a bool: no local row
+        QTest::addColumn<int>("remote");     // negative: no remote row
+        QTest::addColumn<bool>("reloaded");
+        QTest::newRow("equal") << QVariant(4) << 4 << false;
+        QTest::newRow("local higher") << QVariant(5) << 4 << false;
+        QTest::newRow("local lower") << QVariant(3) << 4 << true;
+        QTest::newRow("local null") << QVariant(QMetaType::fromType<int>()) << 1 << true;
+        QTest::newRow("no local row") << QVariant(false) << 4 << true;
+        QTest::newRow("no remote row") << QVariant(4) << -1 << false;
+        QTest::newRow("no row on either side") << QVariant(false) << -1 << false;
+    }
+    void versionsDecideTheReload()
+    {
+        QFETCH(QVariant, local);
+        QFETCH(int, remote);
+        QFETCH(bool, reloaded);
+        Scene scene;
+        scene.remoteRows(QStringLiteral("tbGlossario"), 3);
+        scene.remoteVersion(QStringLiteral("tbGlossario"), remote);
+        scene.localVersion(QStringLiteral("tbGlossario"), local);
+        QList<QList<QVariantList>> before;
+        for (const QString &key : keys)
+            before.append(scene.localTable(key));
+        const QVariantList versionBefore = scene.localVersionRow(QStringLiteral("tbGlossario"));
+        TfrmLogin *login = scene.start();
+        login->tcLogin()->setPage(TfrmLogin::ti_3Sobre);
+        scene.pages.clear();
+
+        login->tmAtualizarTimer();
+        QCOMPARE(scene.messages(), QStringList());
+        QCOMPARE(scene.pages, reloaded ? (QList<int>{4, 0}) : (QList<int>{0}));
+        QCOMPARE(login->tcLogin()->page(), int(TfrmLogin::ti_0Menu));
+        QVERIFY(scene.timerRearmed());
+        for (int i = 1; i < keys.size(); ++i)
+            QCOMPARE(scene.localTable(keys.at(i)), before.at(i));
+        if (reloaded) {
+            QCOMPARE(scene.localCount(QStringLiteral("tbGlossario")), 3);
+        } else {
+            QCOMPARE(scene.localTable(QStringLiteral("tbGlossario")), before.at(0));
+            QCOMPARE(scene.localVersionRow(QStringLiteral("tbGlossario")), versionBefore);
+        }
+    }
+
+    void missingLocalVersionRowReloadsEveryRun()
+    {
+        Scene scene;
+        scene.remoteRows(QStringLiteral("tbPoderes"), 2);
+        scene.localVersion(QStringLiteral("tbPoderes"), false);
+        TfrmLogin *login = scene.start();
+        login->tmAtualizarTimer();
+        QCOMPARE(scene.localCount(QStringLiteral("tbPoderes")), 2);
+        QCOMPARE(scene.localVersionRow(QStringLiteral("tbPoderes")), QVariantList());
+
+        scene.local.exec(QStringLiteral("INSERT INTO poderes_tb (Id) VALUES (99)"));
+        login->tmAtualizarTimer();
+        QCOMPARE(scene.localCount(QStringLiteral("tbPoderes")), 2);
+        QCOMPARE(scene.localVersionRow(QStringLiteral("tbPoderes")), QVariantList());
+        QCOMPARE(scene.pages, (QList<int>{4, 0, 4, 0}));
+        QCOMPARE(scene.messages(), QStringList());
+    }
+
+    // Each key reloads its own table, with its own texts, and only that one.
+    void eachKeyReloadsItsTable_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("clearing");
+        QTest::addColumn<QString>("loading");
+        QTest::newRow("glossary") << "tbGlossario"
+                                  << "Limpando Glossário"
+                                  << "Atualizando Glossário";
+        QTest::newRow("powers") << "tbPoderes"
+                                << "Limpando Poderes"
+                                << "Atualizando Poderes";
+        QTest::newRow("dictionaries") << "tbDicionarios"
+                                      << "Limpando Dicionarios"
+                                      << "Atualizando Dicionarios";
+        QTest::newRow("contacts") << "tbContatos"
+                                  << "Limpando Contatos"
+                                  << "Atualizando Contatos";
+    }
+    void eachKeyReloadsItsTable()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, clearing);
+        QFETCH(QString, loading);
+        Scene scene;
+        scene.remoteRows(key, 4);
+        QHash<QString, QList<QVariantList>> before;
+        for (const QString &other : keys)
+            before.insert(other, scene.localTable(other));
+        TfrmLogin *login = scene.start();
+        login->tmAtualizarTimer();
+        QCOMPARE(scene.messages(), QStringList());
+        QCOMPARE(scene.localCount(key), 4);
+        for (const QString &other : keys) {
+            if (other != key)
+                QCOMPARE(scene.localTable(other), before.value(other));
+        }
+        QStringList texts;
+        for (const Bar &bar : std::as_const(scene.bars)) {
+            if (texts.isEmpty() || texts.last() != bar.text)
+                texts.append(bar.text);
+        }
+        QCOMPARE(texts, (QStringList{clearing, loading}));
+        QCOMPARE(scene.bars.last(), (Bar{loading, 0, 4, 4}));
+        QCOMPARE(scene.localVersionRow(key).value(2).toInt(), 2);
+    }
+
+    // Each table's columns land where they belong; quoted nulls become empty texts and
+    // quoted numbers are stored as numbers.
+    void columnsLandInPlace()
+    {
+        Scene scene;
+        scene.server.exec(QStringLiteral("INSERT INTO termos_tb VALUES (11, 'Termo', NULL)"));
+        scene.server.exec(QStringLiteral("INSERT INTO poderes_tb VALUES (12, 2, 1, NULL, "
+                                         "'Descrição', 'Definição')"));
+        scene.server.exec(
+            QStringLiteral("INSERT INTO dicionarios_tb VALUES (13, 8, 'Verbete', 'Sentido')"));
+        scene.server.exec(QStringLiteral(
+            "INSERT INTO contatos_tb (Id, orgao, chefe, assessor, site, email_assessor, "
+            "email_gabinete, fone1_assessor, fone2_assessor, fone3_assessor, fone1_gabinete, "
+            "cargo, Esfera) VALUES (14, 'Órgão', NULL, 'Assessor', 'site.br', 'a@x.br', "
+            "'g@x.br', '7911', '7922', '7933', '7944', 3, 1)"));
+        for (const QString &key : keys)
+            scene.remoteVersion(key, 2);
+        scene.start()->tmAtualizarTimer();
+        QCOMPARE(scene.messages(), QStringList());
+
+        const auto typed = [&](const QString &table, int columns) {
+            QStringList names;
+            for (const QVariantList &name :
+                 localRows(scene.local,
+                           QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(table)))
+                names.append(name.value(0).toString());
+            QString sql = QStringLiteral("SELECT ");
+            QStringList selected;
+            for (int i = 0; i < columns; ++i)
+                selected.append(QStringLiteral("typeof(%1) || ':' || %1").arg(names.at(i)));
+            sql += selected.join(u',') + QStringLiteral(" FROM ") + table;
+            QStringList values;
+            for (const QVariant &v : localRows(scene.local, sql).value(0))
+                values.append(v.toString());
+            return values;
+        };
+        QCOMPARE(typed(QStringLiteral("termos_tb"), 3),
+                 (QStringList{"integer:11", "text:Termo", "text:"}));
+        QCOMPARE(typed(QStringLiteral("poderes_tb"), 6),
+                 (QStringList{"integer:12", "integer:2", "integer:1", "text:", "text:Descrição",
+                              "text:Definição"}));
+        QCOMPARE(typed(QStringLiteral("dicionarios_tb"), 4),
+                 (QStringList{"integer:13", "integer:8", "text:Verbete", "text:Sentido"}));
+        QCOMPARE(typed(QStringLiteral("contatos_tb"), 13),
+                 (QStringList{"integer:14", "text:Órgão", "text:", "text:Assessor", "text:site.br",
+                              "text:a@x.br", "text:g@x.br", "text:7911", "text:7922", "text:7933",
+                              "text:7944", "integer:3", "integer:1"}));
+    }
+
+    void awkwardTextArrivesIntact_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("apostrophe") << "Habeas corpus d'água";
+        QTest::newRow("two apostrophes") << "''";
+        QTest::newRow("quotes") << "\"aspas\" e `crases`";
+        QTest::newRow("backslash") << "C:\\pasta\\n\\'";
+        QTest::newRow("emoji") << "Justiça ⚖️ 👩🏽‍⚖️";
+        QTest::newRow("line breaks") << "linha 1\nlinha 2\r\nlinha 3";
+        QTest::newRow("statement") << "x'); DELETE FROM termos_tb; --";
+    }
+    void awkwardTextArrivesIntact()
+    {
+        QFETCH(QString, text);
+        Scene scene;
+        scene.server.exec(QStringLiteral("INSERT INTO termos_tb VALUES (1, ?, ?)"), {text, text});
+        scene.remoteVersion(QStringLiteral("tbGlossario"), 2);
+        scene.start()->tmAtualizarTimer();
+        QCOMPARE(scene.messages(), QStringList());
+        QCOMPARE(scene.localTable(QStringLiteral("tbGlossario")),
+                 (QList<QVariantList>{{1, text, text}}));
+    }
+
+    void emptyRemoteTableEmptiesTheLocalOne()
+    {
+        Scene scene;
+        scene.remoteVersion(QStringLiteral("tbContatos"), 6, 9, QDate(2024, 2, 29), 0);
+        QVERIFY(scene.localCount(QStringLiteral("tbContatos")) > 0);
+        scene.start()->tmAtualizarTimer();
+        QCOMPARE(scene.messages(), QStringList());
+        QCOMPARE(scene.localCount(QStringLiteral("tbContatos")), 0);
+        QCOMPARE(scene.bars.last().text, QStringLiteral("Atualizando Contatos"));
+        QCOMPARE(scene.bars.last().maximum, 0.0);
+        QCOMPARE(scene.localVersionRow(QStringLiteral("tbContatos")),
+                 (QVariantList{9, "tbContatos", 6, "2024-02-29", 0}));
+    }
+
+    void closingVersionRowTakesTheRemoteDate()
+    {
+        Scene scene;
+        scene.remoteRows(QStringLiteral("tbDicionarios"), 2);
+        scene.remoteVersion(QStringLiteral("tbDicionarios"), 7, 3, QDate(2015, 5, 29), 412);
+        scene.start()->tmAtualizarTimer();
+        QCOMPARE(scene.messages(), QStringList());
+        QCOMPARE(scene.localVersionRow(QStringLiteral("tbDicionarios")),
+                 (QVariantList{3, "tbDicionarios", 7, "2015-05-29", 412}));
+        QCOMPARE(scene.localCount(QStringLiteral("tbDicionarios")), 2); // not 412
+    }
+
+    // The clearing bar: the rows the screen query holds, and a third of them.
+    void clearingBarCountsTheScreenQuery_data()
+    {
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<double>("maximum");
+        QTest::addColumn<double>("position");
+        QTest::newRow("screen query open") << true << 10.0 << 10 / 3.0;
+        QTest::newRow("screen query closed") << false << 0.0 << 0.0;
+    }
+    void clearingBarCountsTheScreenQuery()
+    {
+        QFETCH(bool, open);
+        QFETCH(double, maximum);
+        QFETCH(double, position);
+        Scene scene;
+        scene.local.exec(QStringLiteral("DELETE FROM termos_tb"));
+        for (int i = 1; i <= 10; ++i)
+            scene.local.exec(QStringLiteral("INSERT INTO termos_tb VALUES (?, ?, '')"),
+                             {i, QStringLiteral("termo %1").arg(i)});
+        scene.remoteRows(QStringLiteral("tbGlossario"), 30);
+        TfrmLogin *login = scene.start();
+        if (open)
+            login->dm()->uqryLocalGlossario()->open();
+        Bar seen;
+        int page = -1;
+        int rowsThen = -1;
+        atYield(1, [&] {
+            seen = barOf(login);
+            page = login->tcLogin()->page();
+            rowsThen = scene.localCount(QStringLiteral("tbGlossario"));
+        });
+        login->tmAtualizarTimer();
+        QCOMPARE(seen, (Bar{QStringLiteral("Limpando Glossário"), 0, maximum, position}));
+        QCOMPARE(page, int(TfrmLogin::ti_4Atualizar));
+        QCOMPARE(rowsThen, 10); // not yet deleted
+        QCOMPARE(scene.bars.last(), (Bar{QStringLiteral("Atualizando Glossário"), 0, 30, 30}));
+        QCOMPARE(scene.localCount(QStringLiteral("tbGlossario")), 30);
+    }
+
+    void connectionRefusedIsSilentAndRetriesHourly()
+    {
+        Scene scene({{QStringLiteral("ZAVI_REMOTE_PORT"), QString::number(deadPort())}});
+        scene.remoteRows(QStringLiteral("tbGlossario"), 2);
+        const auto before = scene.localTable(QStringLiteral("tbGlossario"));
+        TfrmLogin *login = scene.start();
+        QCOMPARE(login->tmAtualizar()->interval(), 1000);
+        login->tcLogin()->setPage(TfrmLogin::ti_3Sobre);
+        scene.pages.clear();
+        login->tmAtualizarTimer();
+        QCOMPARE(scene.messages(), QStringList());
+        QCOMPARE(scene.pages, QList<int>());
+        QCOMPARE(login->tcLogin()->page(), int(TfrmLogin::ti_3Sobre));
+        QVERIFY(scene.timerRearmed());
+        QCOMPARE(scene.localTable(QStringLiteral("tbGlossario")), before);
+    }
+
+    void connectionLostBetweenRunsIsReported()
+    {
+        Scene scene;
+        TfrmLogin *login = scene.start();
+        login->tmAtualizarTimer();
+        QVERIFY(login->dm()->uniConnRemoto()->isConnected());
+        const QVariant id = scene.server.scalar(
+            QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE DB=? AND USER=?"),
+            {scene.server.name(), qEnvironmentVariable("ZAVI_REMOTE_USER")});
+        QVERIFY(id.isValid());
+        scene.server.exec(QStringLiteral("KILL %1").arg(id.toLongLong()));
+        scene.remoteRows(QStringLiteral("tbGlossario"), 2);
+        scene.pages.clear();
+
+        login->tmAtualizarTimer();
+        QCOMPARE(scene.messages().size(), 1);
+        QVERIFY2(
+            scene.messages().first().startsWith(QStringLiteral("Erro no banco de dados remoto")),
+            qPrintable(scene.messages().first()));
+        QCOMPARE(scene.pages, QList<int>());
+        QCOMPARE(login->tcLogin()->page(), int(TfrmLogin::ti_0Menu));
+        QVERIFY(!login->tmAtualizar()->isActive());
+        login->hide();
+        login->show();
+        QVERIFY(login->tmAtualizar()->isActive());
+    }
+
+    // A run ends on the menu whatever page the main screen shows.
+    void runEndsOnTheMenu_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<bool>("reload");
+        QTest::newRow("profile") << int(TfrmLogin::ti_2Cadastrar) << false;
+        QTest::newRow("suggestions") << int(TfrmLogin::ti_5Sugestoes) << false;
+        QTest::newRow("profile, reloading") << int(TfrmLogin::ti_2Cadastrar) << true;
+        QTest::newRow("suggestions, reloading") << int(TfrmLogin::ti_5Sugestoes) << true;
+    }
+    void runEndsOnTheMenu()
+    {
+        QFETCH(int, page);
+        QFETCH(bool, reload);
+        Scene scene;
+        if (reload)
+            scene.remoteRows(QStringLiteral("tbPoderes"), 1);
+        TfrmLogin *login = scene.start();
+        login->tcLogin()->goToPage(page);
+        login->tmAtualizarTimer();
+        QCOMPARE(login->tcLogin()->page(), int(TfrmLogin::ti_0Menu));
+        QVERIFY(login->tcLogin()->sliding());
+        QCOMPARE(scene.messages(), QStringList());
+    }
+
+    // A reload that fails half-way leaves the old rows and the old version, reports the
+    // error and leaves the progress page.
+    void failedReloadRollsBack()
+    {
+        Scene scene;
+        scene.remoteRows(QStringLiteral("tbGlossario"), 5);
+        scene.local.exec(QStringLiteral(
+            "CREATE TRIGGER recusa BEFORE INSERT ON termos_tb WHEN NEW.termo = 'tbGlossario 3' "
+            "BEGIN SELECT RAISE(ABORT, 'linha recusada'); END"));
+        const auto before = scene.localTable(QStringLiteral("tbGlossario"));
+        const QVariantList version = scene.localVersionRow(QStringLiteral("tbGlossario"));
+        TfrmLogin *login = scene.start();
+        login->tmAtualizarTimer();
+        QCOMPARE(scene.messages(), QStringList{"Erro no banco de dados local: linha recusada"});
+        QCOMPARE(scene.localTable(QStringLiteral("tbGlossario")), before);
+        QCOMPARE(scene.localVersionRow(QStringLiteral("tbGlossario")), version);
+        QCOMPARE(scene.pages, (QList<int>{4, 0}));
+        QVERIFY(!login->tmAtualizar()->isActive());
+        QVERIFY(!login->dm()->uniConnLocal()->inTransaction());
+    }
+
+    void secondRunAtAYieldDoesNotStart()
+    {
+        Scene scene;
+        scene.remoteRows(QStringLiteral("tbGlossario"), 3);
+        TfrmLogin *login = scene.start();
+        bool running = false;
+        bool timerActive = true;
+        atYield(2, [&] {
+            running = login->atualizacao().isRunning();
+            login->tmAtualizarTimer();
+            timerActive = login->tmAtualizar()->isActive();
+        });
+        login->tmAtualizarTimer();
+        QVERIFY(running);
+        QVERIFY(!timerActive);
+        QCOMPARE(scene.messages(), QStringList());
+        QCOMPARE(scene.pages, (QList<int>{4, 0}));
+        QCOMPARE(scene.localCount(QStringLiteral("tbGlossario")), 3);
+        QVERIFY(!login->atualizacao().isRunning());
+        QVERIFY(scene.timerRearmed());
+    }
+
+    // Returning to the main screen in the middle of a reload reconnects the local
+    // database for the screens, yet the reload goes on whole.
+    void showingTheMenuDuringAReloadKeepsIt()
+    {
+        Scene scene;
+        scene.remoteRows(QStringLiteral("tbGlossario"), 3);
+        TfrmLogin *login = scene.start();
+        bool inTransaction = false;
+        atYield(2, [&] {
+            inTransaction = login->dm()->uniConnLocal()->inTransaction();
+            login->hide();
+            login->show();
+        });
+        login->tmAtualizarTimer();
+        QVERIFY(inTransaction);
+        QCOMPARE(scene.messages(), QStringList());
+        QCOMPARE(scene.localCount(QStringLiteral("tbGlossario")), 3);
+        QCOMPARE(scene.localVersionRow(QStringLiteral("tbGlossario")).value(2).toInt(), 2);
+        QCOMPARE(login->tcLogin()->page(), int(TfrmLogin::ti_0Menu));
+    }
+
+    void theTimerRunsTheUpdate()
+    {
+        Scene scene;
+        scene.remoteRows(QStringLiteral("tbGlossario"), 2);
+        TfrmLogin *login = scene.start();
+        QVERIFY(login->tmAtualizar()->isActive());
+        QTRY_VERIFY_WITH_TIMEOUT(scene.timerRearmed(), 20000);
+        QCOMPARE(scene.localCount(QStringLiteral("tbGlossario")), 2);
+        QCOMPARE(scene.pages, (QList<int>{4, 0}));
+    }
+
+    // A process reloading a large table is killed at random moments: the file stays
+    // sound, with either all the old rows and version or all the new ones.
+    void killedReloadLeavesOldOrNew()
+    {
+        constexpr int terms = 50000;
+        Scene scene;
+        for (const char *trigger : {"termos_tb_ai", "termos_tb_au", "termos_tb_ad"})
+            scene.server.exec(QStringLiteral("DROP TRIGGER %1").arg(QLatin1String(trigger)));
+        for (int from = 0; from < terms; from += 2500) {
+            QStringList rows;
+            for (int i = from + 1; i <= from + 2500; ++i)
+                rows.append(QStringLiteral("(%1, 'termo %1', 'definição do termo %1')").arg(i));
+            scene.server.exec(QStringLiteral("INSERT INTO termos_tb VALUES ") + rows.join(u','));
+        }
+        scene.remoteVersion(QStringLiteral("tbGlossario"), 5, 1, QDate(2026, 11, 30), terms);
+        const QString pristine = scene.local.path() + QStringLiteral(".pristine");
+        QVERIFY(QFile::copy(scene.local.path(), pristine));
+        const int oldRows = scene.localCount(QStringLiteral("tbGlossario"));
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ZAVI_REMOTE_DATABASE"), scene.server.name());
+        env.insert(QStringLiteral("ZAVI_LOCAL_DB"), scene.local.path());
+        const auto launch = [&](QProcess &child) {
+            child.setProcessEnvironment(env);
+            child.start(QStringLiteral(ZAVI_UPDATE_CHILD), {});
+            QVERIFY(child.waitForStarted());
+            QVERIFY(child.waitForReadyRead(30000));
+            QCOMPARE(child.readLine().trimmed(), QByteArray("ready"));
+        };
+
+        // A whole run, to know how long one takes.
+        QElapsedTimer clock;
+        {
+            QProcess child;
+            launch(child);
+            clock.start();
+            QVERIFY(child.waitForFinished(120000));
+            QCOMPARE(child.exitCode(), 0);
+            QCOMPARE(scene.localCount(QStringLiteral("tbGlossario")), terms);
+        }
+        const int runMs = int(clock.elapsed());
+
+        int killedOld = 0;
+        int killedNew = 0;
+        for (int trial = 0; trial < 5; ++trial) {
+            QFile::remove(scene.local.path());
+            QVERIFY(QFile::copy(pristine, scene.local.path()));
+            const int delay = int(QRandomGenerator::global()->bounded(runMs + 1));
+            QProcess child;
+            launch(child);
+            QTest::qSleep(delay);
+            child.kill();
+            QVERIFY(child.waitForFinished(30000));
+
+            QCOMPARE(scene.local.scalar(QStringLiteral("PRAGMA integrity_check")).toString(),
+                     QStringLiteral("ok"));
+            const int rows = scene.localCount(QStringLiteral("tbGlossario"));
+            const int version =
+                scene.localVersionRow(QStringLiteral("tbGlossario")).value(2).toInt();
+            qInfo("trial %d: killed after %d ms of about %d: %d rows, version %d", trial, delay,
+                  runMs, rows, version);
+            QVERIFY((rows == oldRows && version == 1) || (rows == terms && version == 5));
+            ++(version == 1 ? killedOld : killedNew);
+        }
+        qInfo("old state kept %d times, new state complete %d times", killedOld, killedNew);
+    }
+};
+
+QTEST_MAIN(TestAtualizacao)
+#include "tst_atualizacao.moc"
