@@ -129,6 +129,12 @@ ScreenWindow {
                 anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
                 height: 49
                 Material.background: "white"
+                Material.elevation: 0 // a shadow would show on the next page
+                Rectangle {
+                    anchors { left: parent.left; right: parent.right; top: parent.top }
+                    height: 1
+                    color: "#DDE5E3"
+                }
                 FooterButton {
                     objectName: "SpeedButton1"
                     anchors { left: parent.left; verticalCenter: parent.verticalCenter }
@@ -169,8 +175,9 @@ ScreenWindow {
                         objectName: "memBoasVindas"
                         readOnly: true
                         wrapMode: TextEdit.Wrap
-                        font.pixelSize: 13
+                        font.pixelSize: 11
                         font.bold: true
+                        padding: 0
                         background: null
                         text: "Olá, bem-vindo ao Zavi!\n\n"
                               + "O Zavi é um aplicativo móvel nas plataformas iOS, Android e Windows, voltado para os profissionais do Jornalismo e do Direito do Estado de Sergipe. Sua função é oferecer expressões e termos jurídicos em linguagem acessível, além de informações úteis, com agenda de contatos de autoridades e conteúdos dos poderes Executivo, Legislativo e Judiciário.\n\n"
