@@ -1,6 +1,6 @@
 #include "keyboard.h"
 
-#include <QCoreApplication>
+#include "guard.h"
 
 void KeyboardAvoidance::FormCreate(ScrollFrame *frame)
 {
@@ -52,7 +52,7 @@ void KeyboardAvoidance::ShiftForFocus()
             m_needOffset = true;
             m_frame->setLayoutAlign(ScrollFrame::Align::Horizontal);
             m_frame->realignContent();
-            QCoreApplication::processEvents();
+            processEventsGuarded();
             const QPointF now = m_frame->viewportPosition();
             m_frame->setViewportPosition(QPointF(now.x(), rect.bottom() - kb.top + margin));
         }
