@@ -13,6 +13,5 @@ class TfrmPadrao : public TForm
 public:
     explicit TfrmPadrao(Zavi *app, const QString &caption = QStringLiteral("Zavi - Pautalex"))
         : TForm(caption, app)
-    {
-    }
+    {}
 };

@@ -11,8 +11,7 @@ TfrmGlossario::TfrmGlossario(Zavi *app)
     : TfrmPadrao(app, QStringLiteral("Glossário")), m_query(app->DModulo()->uqryLocalGlossario()),
       m_tcGlossario(new TabControl(2, this)),
       m_lboxGlossario(new ListFilter(m_query, "termo", this)), m_share(app->shareService())
-{
-}
+{}
 
 void TfrmGlossario::setSearchText(const QString &text)
 {
@@ -33,7 +32,10 @@ void TfrmGlossario::lboxGlossarioItemClick(int itemIndex)
     m_tcGlossario->goToPage(1);
 }
 
-void TfrmGlossario::SpeedButton1Click() { m_tcGlossario->goToPage(0); }
+void TfrmGlossario::SpeedButton1Click()
+{
+    m_tcGlossario->goToPage(0);
+}
 
 void TfrmGlossario::btMenuClick()
 {
@@ -49,4 +51,7 @@ void TfrmGlossario::FormClose()
     hide();
 }
 
-void TfrmGlossario::Image1Click() { m_share.Execute(); }
+void TfrmGlossario::Image1Click()
+{
+    m_share.Execute();
+}
