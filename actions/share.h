@@ -1,8 +1,6 @@
 #pragma once
 
-#include <QObject>
 #include <QString>
-
 #include <functional>
 
 // The platform's share sheet, where there is one.
