@@ -2,9 +2,10 @@
 // (open + the grouped, filtered list model) and one search keystroke, as medians of
 // repeated runs. Targets on the development machine: fill < 50 ms, keystroke < 5 ms.
 
+#include "glossario.h"
+
 #include "dataset.h"
 #include "fixtures.h"
-#include "glossario.h"
 #include "listfilter.h"
 #include "login.h"
 #include "modulo.h"
@@ -13,7 +14,6 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QRandomGenerator>
-
 #include <algorithm>
 #include <cstdio>
 
