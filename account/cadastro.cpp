@@ -20,42 +20,44 @@ bool isReturn(int key)
 }
 } // namespace
 
+namespace {
+// Stores a field's new value; true when it changed.
+template <typename T> bool store(T &field, const T &value)
+{
+    if (field == value)
+        return false;
+    field = value;
+    return true;
+}
+
+int validIndex(int index, qsizetype count)
+{
+    return index >= 0 && index < count ? index : -1;
+}
+} // namespace
+
 void TfrmLogin::setEdEmail(const QString &text)
 {
-    const QString limited = text.left(emailLength);
-    if (m_edEmail == limited)
-        return;
-    m_edEmail = limited;
-    emit registrationChanged();
+    if (store(m_edEmail, text.left(emailLength)))
+        emit registrationChanged();
 }
 
 void TfrmLogin::setEdNomeUsuario(const QString &text)
 {
-    const QString limited = text.left(nameLength);
-    if (m_edNomeUsuario == limited)
-        return;
-    m_edNomeUsuario = limited;
-    emit registrationChanged();
+    if (store(m_edNomeUsuario, text.left(nameLength)))
+        emit registrationChanged();
 }
 
 void TfrmLogin::setCbPerfil(int index)
 {
-    index = index >= 0 && index < perfis().size() ? index : -1;
-    if (m_cbPerfil == index)
-        return;
-    m_cbPerfil = index;
-    emit registrationChanged();
-    cbPerfilChange();
+    if (store(m_cbPerfil, validIndex(index, perfis().size())))
+        cbPerfilChange();
 }
 
 void TfrmLogin::setCbUF(int index)
 {
-    index = index >= 0 && index < estados().size() ? index : -1;
-    if (m_cbUF == index)
-        return;
-    m_cbUF = index;
-    emit registrationChanged();
-    cbUFChange();
+    if (store(m_cbUF, validIndex(index, estados().size())))
+        cbUFChange();
 }
 
 void TfrmLogin::cbPerfilChange()
