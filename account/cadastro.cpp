@@ -34,6 +34,16 @@ int validIndex(int index, qsizetype count)
 {
     return index >= 0 && index < count ? index : -1;
 }
+
+// The server's records of an e-mail, in uqryRemotoUsuario.
+Dataset *openRemoteUser(TDModulo *dm, const QString &email)
+{
+    Dataset *usuario = dm->uqryRemotoUsuario();
+    usuario->close();
+    usuario->setParam(0, email);
+    usuario->open();
+    return usuario;
+}
 } // namespace
 
 void TfrmLogin::setEdEmail(const QString &text)
@@ -137,10 +147,7 @@ void TfrmLogin::prcVerificarEmail()
     }
     enableDetails();
     m_dm->reconnectRemote();
-    Dataset *usuario = m_dm->uqryRemotoUsuario();
-    usuario->close();
-    usuario->setParam(0, m_edEmail);
-    usuario->open();
+    Dataset *usuario = openRemoteUser(m_dm, m_edEmail);
     if (usuario->recordCount() > 0) {
         setEdNomeUsuario(usuario->asString(QStringLiteral("nome")));
         setCbPerfil(int(usuario->asInteger(QStringLiteral("PerfilProfissional"))));
@@ -206,10 +213,7 @@ void TfrmLogin::btCadastroClick()
         const int uf = m_cbUF;
 
         m_dm->reconnectRemote();
-        Dataset *usuario = m_dm->uqryRemotoUsuario();
-        usuario->close();
-        usuario->setParam(0, m_edEmail);
-        usuario->open();
+        Dataset *usuario = openRemoteUser(m_dm, m_edEmail);
         if (usuario->recordCount() > 0) {
             usuario->edit();
             usuario->setValue(QStringLiteral("nome"), m_edNomeUsuario);
@@ -251,10 +255,8 @@ void TfrmLogin::btCadastroClick()
 void TfrmLogin::callPerfilClick()
 {
     guarded([this] {
-        Dataset *usuario = m_dm->uqryRemotoUsuario();
-        usuario->close();
-        usuario->setParam(0, m_dm->uqryLocalUsuario()->asString(QStringLiteral("email")));
-        usuario->open();
+        Dataset *usuario =
+            openRemoteUser(m_dm, m_dm->uqryLocalUsuario()->asString(QStringLiteral("email")));
         setEdEmail(usuario->asString(QStringLiteral("email")));
         setEdNomeUsuario(usuario->asString(QStringLiteral("nome")));
         setCbPerfil(int(usuario->asInteger(QStringLiteral("PerfilProfissional"))));
