@@ -21,15 +21,6 @@ bool isReturn(int key)
 } // namespace
 
 namespace {
-// Stores a field's new value; true when it changed.
-template <typename T> bool store(T &field, const T &value)
-{
-    if (field == value)
-        return false;
-    field = value;
-    return true;
-}
-
 int validIndex(int index, qsizetype count)
 {
     return index >= 0 && index < count ? index : -1;

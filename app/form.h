@@ -10,6 +10,15 @@
 class Dialogs;
 class Zavi;
 
+// Stores a screen state's new value; true when it changed, so that the caller signals it.
+template <typename T> bool store(T &field, const T &value)
+{
+    if (field == value)
+        return false;
+    field = value;
+    return true;
+}
+
 // A screen: its own phone-sized window whose design binds to this object. Showing a
 // hidden screen runs its FormShow; the design shows the window while `visible` is true.
 class TForm : public QObject

@@ -80,42 +80,32 @@ QStringList TfrmLogin::estados()
 
 void TfrmLogin::setMemMsg(const QString &text)
 {
-    if (m_memMsg == text)
-        return;
-    m_memMsg = text;
-    emit memMsgChanged();
+    if (store(m_memMsg, text))
+        emit memMsgChanged();
 }
 
 void TfrmLogin::setLbAtualizando(const QString &text)
 {
-    if (m_lbAtualizando == text)
-        return;
-    m_lbAtualizando = text;
-    emit progressChanged();
+    if (store(m_lbAtualizando, text))
+        emit progressChanged();
 }
 
 void TfrmLogin::setProgressMinimum(double value)
 {
-    if (m_progressMinimum == value)
-        return;
-    m_progressMinimum = value;
-    emit progressChanged();
+    if (store(m_progressMinimum, value))
+        emit progressChanged();
 }
 
 void TfrmLogin::setProgressMaximum(double value)
 {
-    if (m_progressMaximum == value)
-        return;
-    m_progressMaximum = value;
-    emit progressChanged();
+    if (store(m_progressMaximum, value))
+        emit progressChanged();
 }
 
 void TfrmLogin::setProgressValue(double value)
 {
-    if (m_progressValue == value)
-        return;
-    m_progressValue = value;
-    emit progressChanged();
+    if (store(m_progressValue, value))
+        emit progressChanged();
 }
 
 void TfrmLogin::tmAtualizarTimer()

@@ -348,13 +348,7 @@ void Dataset::insertRecord()
             .arg(driver->escapeIdentifier(m_updateTable, QSqlDriver::TableName),
                  names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
     QSqlQuery query(m_connection->database());
-    if (!query.prepare(sql))
-        m_connection->fail(query.lastError());
-    int position = 0;
-    for (auto it = m_assigned.cbegin(); it != m_assigned.cend(); ++it)
-        query.bindValue(position++, m_buffer.at(it.key()));
-    if (!query.exec())
-        m_connection->fail(query.lastError());
+    writeAssigned(query, sql);
 
     const int key = column(m_keyField);
     const QVariant newKey = query.lastInsertId();
@@ -371,6 +365,19 @@ void Dataset::insertRecord()
     setRow(row, false);
     emit activeChanged(); // the record count changed
     emit currentChanged();
+}
+
+void Dataset::writeAssigned(QSqlQuery &query, const QString &sql, const QVariant &key)
+{
+    if (!query.prepare(sql))
+        m_connection->fail(query.lastError());
+    int position = 0;
+    for (auto it = m_assigned.cbegin(); it != m_assigned.cend(); ++it)
+        query.bindValue(position++, m_buffer.at(it.key()));
+    if (key.isValid())
+        query.bindValue(position, key);
+    if (!query.exec())
+        m_connection->fail(query.lastError());
 }
 
 void Dataset::updateRecord()
@@ -390,14 +397,7 @@ void Dataset::updateRecord()
                                      sets.join(QStringLiteral(", ")),
                                      driver->escapeIdentifier(m_keyField, QSqlDriver::FieldName));
         QSqlQuery query(m_connection->database());
-        if (!query.prepare(sql))
-            m_connection->fail(query.lastError());
-        int position = 0;
-        for (auto it = m_assigned.cbegin(); it != m_assigned.cend(); ++it)
-            query.bindValue(position++, m_buffer.at(it.key()));
-        query.bindValue(position, keyValue);
-        if (!query.exec())
-            m_connection->fail(query.lastError());
+        writeAssigned(query, sql, keyValue);
         // Counts matched rows (not only changed ones): 0 means the row is gone.
         if (query.numRowsAffected() == 0)
             refuse(tr("o registro não existe mais no banco de dados."));

@@ -9,6 +9,7 @@
 #include <QtQml/qqmlregistration.h>
 
 class Connection;
+class QSqlQuery;
 
 // A query with fixed SQL text and at most one positional parameter. Opening it runs
 // the query and caches every row; a current record moves over them. It is also the
@@ -94,13 +95,15 @@ signals:
 private:
     [[nodiscard]] int column(const QString &field) const;
     [[nodiscard]] QVariant cell(int row, const QString &field) const;
-    void bindAndRun(class QSqlQuery &query);
+    void bindAndRun(QSqlQuery &query);
     void setRow(int row, bool eof);
     void requireBrowse() const;
     [[noreturn]] void refuse(const QString &reason) const;
     void insertRecord();
     void updateRecord();
-
+    // Runs an INSERT or UPDATE with the assigned values bound in column order, then
+    // `key` when given.
+    void writeAssigned(QSqlQuery &query, const QString &sql, const QVariant &key = {});
     Connection *m_connection;
     QString m_sql;
     QVariantList m_params;
