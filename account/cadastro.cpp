@@ -1,26 +1,27 @@
-// The main screen's registration and profile page.
+// Registration and profile (the main screen's page 2).
 
-#include "connection.h"
-#include "dataset.h"
-#include "errors.h"
-#include "login.h"
-#include "modulo.h"
-#include "settings.h"
-#include "tabcontrol.h"
-#include "zavi.h"
+#include "account/cadastro.h"
+
+#include "account/pages.h"
+#include "data/connection.h"
+#include "data/dataset.h"
+#include "data/errors.h"
+#include "data/modulo.h"
+#include "data/settings.h"
+#include "shell/dialogs.h"
+#include "shell/form.h"
+#include "shell/platform.h"
+#include "shell/zavi.h"
 
 #include <QCoreApplication>
 #include <QThread>
-#include <QTimer>
 
 namespace {
 bool isReturn(int key)
 {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
-} // namespace
 
-namespace {
 int validIndex(int index, qsizetype count)
 {
     return index >= 0 && index < count ? index : -1;
@@ -30,56 +31,109 @@ int validIndex(int index, qsizetype count)
 Dataset *openRemoteUser(TDModulo *dm, const QString &email)
 {
     Dataset *usuario = dm->uqryRemotoUsuario();
-    usuario->close();
-    usuario->setParam(0, email);
-    usuario->open();
+    usuario->requery(email);
     return usuario;
 }
 } // namespace
 
-void TfrmLogin::setEdEmail(const QString &text)
+TCadastro::TCadastro(TForm *form, AccountPages *pages) : QObject(form), m_form(form), m_pages(pages)
+{}
+
+template <typename Body> void TCadastro::guarded(Body &&body)
+{
+    m_form->guarded(std::forward<Body>(body));
+}
+
+TDModulo *TCadastro::dm() const
+{
+    return m_form->app()->DModulo();
+}
+
+QString TCadastro::btCadastroText() const
+{
+    return m_layVoltar ? tr("Salvar") : tr("Começar Agora!");
+}
+
+QStringList TCadastro::perfis()
+{
+    return {tr("Jornalista"), tr("Profissional do Direito"), tr("Estudante de Jornalismo"),
+            tr("Estudante de Direito"), tr("Outros")};
+}
+
+QStringList TCadastro::estados()
+{
+    return {tr("Acre"),
+            tr("Alagoas"),
+            tr("Amapá"),
+            tr("Amazonas"),
+            tr("Bahia"),
+            tr("Ceará"),
+            tr("Distrito Federal"),
+            tr("Espírito Santo"),
+            tr("Goiás"),
+            tr("Maranhão"),
+            tr("Mato Grosso"),
+            tr("Mato Grosso do Sul"),
+            tr("Minas Gerais"),
+            tr("Pará"),
+            tr("Paraíba"),
+            tr("Paraná"),
+            tr("Pernambuco"),
+            tr("Piauí"),
+            tr("Rio de Janeiro"),
+            tr("Rio Grande do Norte"),
+            tr("Rio Grande do Sul"),
+            tr("Rondônia"),
+            tr("Roraima"),
+            tr("Santa Catarina"),
+            tr("São Paulo"),
+            tr("Sergipe"),
+            tr("Tocantins")};
+}
+
+void TCadastro::setEdEmail(const QString &text)
 {
     if (store(m_edEmail, text.left(emailLength)))
-        emit registrationChanged();
+        emit changed();
 }
 
-void TfrmLogin::setEdNomeUsuario(const QString &text)
+void TCadastro::setEdNomeUsuario(const QString &text)
 {
     if (store(m_edNomeUsuario, text.left(nameLength)))
-        emit registrationChanged();
+        emit changed();
 }
 
-void TfrmLogin::setCbPerfil(int index)
+void TCadastro::setCbPerfil(int index)
 {
     if (store(m_cbPerfil, validIndex(index, perfis().size())))
         cbPerfilChange();
 }
 
-void TfrmLogin::setCbUF(int index)
+void TCadastro::setCbUF(int index)
 {
     if (store(m_cbUF, validIndex(index, estados().size())))
         cbUFChange();
 }
 
-void TfrmLogin::cbPerfilChange()
+void TCadastro::cbPerfilChange()
 {
     m_lbPerfil = false;
-    emit registrationChanged();
+    emit changed();
 }
 
-void TfrmLogin::cbUFChange()
+void TCadastro::cbUFChange()
 {
     m_lbUF = false;
-    emit registrationChanged();
+    emit changed();
 }
 
-void TfrmLogin::enableDetails()
+void TCadastro::enableDetails()
 {
     m_detailsEnabled = true;
-    emit registrationChanged();
+    emit changed();
 }
 
-void TfrmLogin::setProfileMode()
+void TCadastro::setProfileMode()
 {
     if (m_layVoltar)
         return;
@@ -87,7 +141,7 @@ void TfrmLogin::setProfileMode()
     emit profileModeChanged();
 }
 
-bool TfrmLogin::EmailValido(const QString &text)
+bool TCadastro::EmailValido(const QString &text)
 {
     // QString::trimmed() would keep control characters other than blanks.
     qsizetype begin = 0;
@@ -104,27 +158,29 @@ bool TfrmLogin::EmailValido(const QString &text)
     return !domain.isEmpty() && domain.indexOf(u'.') >= 2;
 }
 
-void TfrmLogin::SpeedButton3Click()
+void TCadastro::SpeedButton3Click()
 {
-    Dialogs *activity = dialogs();
-    activity->setActivityText(tr("Aguarde..."));
-    activity->showActivity();
-    try {
-        activity->setActivityText(tr("Conectando a base de dados do Zavi..."));
-        QCoreApplication::processEvents(); // let the dialog show before the wait
-        QThread::msleep(100);
-        m_dm->uniConnRemoto()->open();
-        m_tmAtualizar->stop();
-        m_tcLogin->goToPage(ti_2Cadastrar);
-        setFocus(QStringLiteral("edEmail"));
-        activity->hideActivity();
-    } catch (const std::exception &) {
-        activity->hideActivity();
-        activity->showMessage(tr("Sem conexão com a Internet."));
-    }
+    guarded([this] {
+        Dialogs *activity = m_form->dialogs();
+        activity->setActivityText(tr("Aguarde..."));
+        activity->showActivity();
+        try {
+            activity->setActivityText(tr("Conectando a base de dados do Zavi..."));
+            QCoreApplication::processEvents(); // let the dialog show before the wait
+            QThread::msleep(100);
+            dm()->uniConnRemoto()->open();
+            m_pages->enableUpdates(false);
+            m_pages->goToCadastro();
+            m_form->setFocus(QStringLiteral("edEmail"));
+            activity->hideActivity();
+        } catch (const std::exception &) {
+            activity->hideActivity();
+            activity->showMessage(tr("Sem conexão com a Internet."));
+        }
+    });
 }
 
-void TfrmLogin::prcVerificarEmail()
+void TCadastro::prcVerificarEmail()
 {
     // Moving the focus below makes the field report its exit: one check at a time.
     if (m_checkingEmail)
@@ -133,12 +189,12 @@ void TfrmLogin::prcVerificarEmail()
     const auto done = qScopeGuard([this] { m_checkingEmail = false; });
 
     if (!EmailValido(m_edEmail)) {
-        dialogs()->showMessage(tr("Email inválido"));
+        m_form->dialogs()->showMessage(tr("Email inválido"));
         return;
     }
     enableDetails();
-    m_dm->reconnectRemote();
-    Dataset *usuario = openRemoteUser(m_dm, m_edEmail);
+    dm()->reconnectRemote();
+    Dataset *usuario = openRemoteUser(dm(), m_edEmail);
     if (usuario->recordCount() > 0) {
         setEdNomeUsuario(usuario->asString(QStringLiteral("nome")));
         setCbPerfil(int(usuario->asInteger(QStringLiteral("PerfilProfissional"))));
@@ -148,39 +204,40 @@ void TfrmLogin::prcVerificarEmail()
         setCbPerfil(-1);
         setCbUF(-1);
     }
-    setFocus(QStringLiteral("edNomeUsuario"));
+    m_form->setFocus(QStringLiteral("edNomeUsuario"));
 }
 
-void TfrmLogin::edEmailExit()
+void TCadastro::edEmailExit()
 {
     guarded([this] { prcVerificarEmail(); });
 }
 
-void TfrmLogin::edEmailKeyUp(int key)
+void TCadastro::edEmailKeyUp(int key)
 {
     if (isReturn(key))
         guarded([this] { prcVerificarEmail(); });
 }
 
-void TfrmLogin::edNomeUsuarioKeyUp(int key)
+// Return moves the focus on, in the page's tab order.
+void TCadastro::edNomeUsuarioKeyUp(int key)
 {
     if (isReturn(key))
-        setFocus(QStringLiteral("cbPerfil"));
+        guarded([this] { m_form->setFocus(QStringLiteral("cbPerfil")); });
 }
 
-void TfrmLogin::cbPerfilKeyUp(int key)
+void TCadastro::cbPerfilKeyUp(int key)
 {
     if (isReturn(key))
-        setFocus(QStringLiteral("cbUF"));
+        guarded([this] { m_form->setFocus(QStringLiteral("cbUF")); });
 }
 
-void TfrmLogin::cbUFKeyUp(int key)
+void TCadastro::cbUFKeyUp(int key)
 {
     if (isReturn(key))
-        setFocus(QStringLiteral("btCadastro"));
+        guarded([this] { m_form->setFocus(QStringLiteral("btCadastro")); });
 }
 
-void TfrmLogin::btCadastroClick()
+void TCadastro::btCadastroClick()
 {
     guarded([this] {
         const struct
@@ -196,15 +253,15 @@ void TfrmLogin::btCadastroClick()
         };
         for (const auto &check : checks) {
             if (check.failed) {
-                setFocus(QString::fromLatin1(check.control));
-                dialogs()->showMessage(check.message);
+                m_form->setFocus(QString::fromLatin1(check.control));
+                m_form->dialogs()->showMessage(check.message);
                 return;
             }
         }
         const int uf = m_cbUF;
 
-        m_dm->reconnectRemote();
-        Dataset *usuario = openRemoteUser(m_dm, m_edEmail);
+        dm()->reconnectRemote();
+        Dataset *usuario = openRemoteUser(dm(), m_edEmail);
         if (usuario->recordCount() > 0) {
             usuario->edit();
             usuario->setValue(QStringLiteral("nome"), m_edNomeUsuario);
@@ -213,7 +270,7 @@ void TfrmLogin::btCadastroClick()
             usuario->setValue(QStringLiteral("UF"), uf);
         } else {
             // The password stored for new users is a deployment setting, never a constant.
-            const QString password = app()->settings().newUserPassword();
+            const QString password = m_form->app()->settings().newUserPassword();
             if (password.isEmpty())
                 throw AppError(tr("Não foi possível concluir o cadastro: o Zavi não está "
                                   "configurado para receber novos usuários."));
@@ -221,39 +278,38 @@ void TfrmLogin::btCadastroClick()
             usuario->setValue(QStringLiteral("nome"), m_edNomeUsuario);
             usuario->setValue(QStringLiteral("email"), m_edEmail);
             usuario->setValue(QStringLiteral("data_cadastro"),
-                              QDateTime(app()->now().date(), QTime(0, 0)));
+                              QDateTime(m_form->services()->now().date(), QTime(0, 0)));
             usuario->setValue(QStringLiteral("PerfilProfissional"), m_cbPerfil);
             usuario->setValue(QStringLiteral("UF"), uf);
             usuario->setValue(QStringLiteral("senha"), password);
         }
         usuario->post();
 
-        m_dm->reconnectLocal();
-        m_dm->executeLocal(
+        dm()->reconnectLocal();
+        dm()->executeLocal(
             QStringLiteral("UPDATE usuarios_tb SET usuario_id=?, nome=?, email=?, UF=?"),
             {usuario->asInteger(QStringLiteral("usuario_id")),
              usuario->asString(QStringLiteral("nome")), usuario->asString(QStringLiteral("email")),
              estados().at(uf)});
-        Dataset *local = m_dm->uqryLocalUsuario();
+        Dataset *local = dm()->uqryLocalUsuario();
         local->close();
         local->open();
-        m_tcLogin->goToPage(ti_0Menu);
-        if (!m_tmAtualizar->isActive())
-            m_tmAtualizar->start();
+        m_pages->goToMenu();
+        m_pages->enableUpdates(true);
     });
 }
 
-void TfrmLogin::callPerfilClick()
+void TCadastro::callPerfilClick()
 {
     guarded([this] {
         Dataset *usuario =
-            openRemoteUser(m_dm, m_dm->uqryLocalUsuario()->asString(QStringLiteral("email")));
+            openRemoteUser(dm(), dm()->uqryLocalUsuario()->asString(QStringLiteral("email")));
         setEdEmail(usuario->asString(QStringLiteral("email")));
         setEdNomeUsuario(usuario->asString(QStringLiteral("nome")));
         setCbPerfil(int(usuario->asInteger(QStringLiteral("PerfilProfissional"))));
         setCbUF(int(usuario->asInteger(QStringLiteral("UF"))));
         enableDetails();
         setProfileMode();
-        m_tcLogin->goToPage(ti_2Cadastrar);
+        m_pages->goToCadastro();
     });
 }

@@ -1,33 +1,49 @@
-// The main screen's suggestions page.
+// Suggestions (the main screen's page 5).
 
-#include "dataset.h"
-#include "login.h"
-#include "modulo.h"
-#include "tabcontrol.h"
-#include "zavi.h"
+#include "account/sugestoes.h"
 
-void TfrmLogin::Button4Click()
+#include "account/pages.h"
+#include "data/dataset.h"
+#include "data/modulo.h"
+#include "shell/dialogs.h"
+#include "shell/form.h"
+#include "shell/platform.h"
+#include "shell/zavi.h"
+
+TSugestoes::TSugestoes(TForm *form, AccountPages *pages)
+    : QObject(form), m_form(form), m_pages(pages)
+{}
+
+void TSugestoes::setMemMsg(const QString &text)
 {
-    guarded([this] {
+    if (m_memMsg == text)
+        return;
+    m_memMsg = text;
+    emit memMsgChanged();
+}
+
+void TSugestoes::Button4Click()
+{
+    m_form->guarded([this] {
         if (m_memMsg.isEmpty()) {
-            setFocus(QStringLiteral("memMsg"));
-            dialogs()->showMessage(tr("Escreava sua mensagem."));
+            m_form->setFocus(QStringLiteral("memMsg"));
+            m_form->dialogs()->showMessage(tr("Escreava sua mensagem."));
             return;
         }
-        Dataset *sugestoes = m_dm->uqryRemotoSugestoes();
-        sugestoes->close();
-        sugestoes->setParam(0, m_dm->uqryLocalUsuario()->asInteger(QStringLiteral("usuario_id")));
-        sugestoes->open();
+        TDModulo *dm = m_form->app()->DModulo();
+        const qint64 user = dm->uqryLocalUsuario()->asInteger(QStringLiteral("usuario_id"));
+        Dataset *sugestoes = dm->uqryRemotoSugestoes();
+        sugestoes->requery(user);
         sugestoes->append();
-        const QDate date = app()->now().date();
-        const QTime time = app()->now().time();
-        sugestoes->setValue(QStringLiteral("IdUser"),
-                            m_dm->uqryLocalUsuario()->asInteger(QStringLiteral("usuario_id")));
+        const QDate date = m_form->services()->now().date();
+        const QTime time = m_form->services()->now().time();
+        sugestoes->setValue(QStringLiteral("IdUser"), user);
         sugestoes->setValue(QStringLiteral("Mensagm"), m_memMsg);
         sugestoes->setValue(QStringLiteral("Data"), date);
         sugestoes->setValue(QStringLiteral("Hora"), time);
         sugestoes->post();
-        dialogs()->showMessage(tr("Mensagem enviada! Analisaremos com atenção. Muito Obrigado!"));
-        m_tcLogin->goToPage(ti_0Menu);
+        m_form->dialogs()->showMessage(
+            tr("Mensagem enviada! Analisaremos com atenção. Muito Obrigado!"));
+        m_pages->goToMenu();
     });
 }

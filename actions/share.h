@@ -3,32 +3,22 @@
 #include <QString>
 #include <functional>
 
-// The platform's share sheet, where there is one.
-class ShareService
-{
-public:
-    virtual ~ShareService() = default;
-    virtual void share(const QString &text) = 0;
-};
+class TForm;
 
 // A screen's share action: just before it runs, the screen composes TextMessage; the
-// text then goes to the share service. Without a share service nothing is shown.
+// text then goes to the platform's share facility, asked for at that moment. Where the
+// platform has none, the text is composed and nothing is shown.
 class TShowShareSheetAction
 {
 public:
-    explicit TShowShareSheetAction(ShareService *service) : m_service(service) {}
+    explicit TShowShareSheetAction(TForm *form) : m_form(form) {}
 
     std::function<void()> OnBeforeExecute;
     QString TextMessage;
 
-    void Execute()
-    {
-        if (OnBeforeExecute)
-            OnBeforeExecute();
-        if (m_service)
-            m_service->share(TextMessage);
-    }
+    // Runs the share from the control the user tapped (its object name).
+    void Execute(const QString &target);
 
 private:
-    ShareService *m_service;
+    TForm *m_form;
 };

@@ -1,6 +1,7 @@
-#include "login.h"
-#include "settings.h"
-#include "zavi.h"
+#include "app/desktop.h"
+#include "data/settings.h"
+#include "screens/login/login.h"
+#include "shell/zavi.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -20,9 +21,11 @@ int main(int argc, char *argv[])
 
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
-    Zavi zavi(Settings::fromEnvironment(), &engine);
-    QObject::connect(zavi.frmLogin(), &TfrmLogin::closed, &app, &QCoreApplication::quit,
+    DesktopServices services;
+    Zavi zavi(Settings::fromEnvironment(), &services, &engine);
+    auto *frmLogin = zavi.screen<TfrmLogin>();
+    QObject::connect(frmLogin, &TfrmLogin::closed, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
-    zavi.start();
+    zavi.start(frmLogin);
     return app.exec();
 }

@@ -2,14 +2,14 @@
 // (open + the grouped, filtered list model) and one search keystroke, as medians of
 // repeated runs. Targets on the development machine: fill < 50 ms, keystroke < 5 ms.
 
-#include "glossario.h"
+#include "screens/glossario/glossario.h"
 
-#include "dataset.h"
-#include "fixtures.h"
-#include "listfilter.h"
-#include "login.h"
-#include "modulo.h"
-#include "zavi.h"
+#include "data/dataset.h"
+#include "data/modulo.h"
+#include "screens/login/login.h"
+#include "shell/listfilter.h"
+#include "shell/zavi.h"
+#include "tests/fixtures.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -58,10 +58,11 @@ int main(int argc, char *argv[])
     db.exec(QStringLiteral("INSERT INTO termos_tb VALUES ") + values.join(u','));
     db.registerUser(1, QStringLiteral("Bench"));
 
-    Zavi zavi(db.settings());
-    zavi.start();
-    zavi.frmLogin()->Button1Click();
-    TfrmGlossario *glossario = zavi.frmGlossario();
+    TestServices services;
+    Zavi zavi(db.settings(), &services);
+    zavi.start(zavi.screen<TfrmLogin>());
+    zavi.screen<TfrmLogin>()->Button1Click();
+    TfrmGlossario *glossario = zavi.screen<TfrmGlossario>();
     Dataset *query = zavi.DModulo()->uqryLocalGlossario();
 
     QList<double> fills;

@@ -7,12 +7,12 @@
 // 50 times the row-by-row way on 10,000 rows, no stall over 50 ms.
 // Needs the server of scripts/devdb: eval "$(scripts/devdb env)" first.
 
-#include "connection.h"
-#include "dataset.h"
-#include "fixtures.h"
-#include "login.h"
-#include "modulo.h"
-#include "zavi.h"
+#include "data/connection.h"
+#include "data/dataset.h"
+#include "data/modulo.h"
+#include "screens/login/login.h"
+#include "shell/zavi.h"
+#include "tests/fixtures.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -134,10 +134,11 @@ void benchmark(int count, bool withLiteral)
     // The main screen's design, live, as the user sees the progress page.
     QQmlEngine engine;
     prepareQml(engine);
-    Zavi zavi(settings, &engine);
-    zavi.start();
+    TestServices services;
+    Zavi zavi(settings, &services, &engine);
+    zavi.start(zavi.screen<TfrmLogin>());
     QTest::qWait(200);
-    const Figures update = measure([&] { zavi.frmLogin()->tmAtualizarTimer(); });
+    const Figures update = measure([&] { zavi.screen<TfrmLogin>()->tmAtualizarTimer(); });
     if (rowsIn(local) != count || !zavi.dialogs()->shownMessages().isEmpty())
         qFatal("the update did not load %d rows: %s", count,
                qPrintable(zavi.dialogs()->shownMessages().join(u'\n')));

@@ -1,64 +1,18 @@
-#include "atualizacao.h"
+#include "data/atualizacao.h"
 
-#include "connection.h"
-#include "dataset.h"
-#include "errors.h"
-#include "modulo.h"
+#include "data/connection.h"
+#include "data/dataset.h"
+#include "data/errors.h"
+#include "data/modulo.h"
+#include "data/sqlite.h"
+#include "data/tables.h"
 
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <limits>
 #include <sqlite3.h>
 
-// One content table: its version key, its table (the same name on both sides), the
-// texts of the progress page, the screen query whose row count the clearing bar shows,
-// and the remote fields in the local table's column order. The first field, Id,
-// goes in as it is; the others as text, a null becoming an empty text.
-struct ContentUpdate::Table
-{
-    QString key;
-    QString table;
-    QString clearing;
-    QString loading;
-    Dataset *(TDModulo::*screenQuery)() const;
-    QStringList fields;
-};
-
 namespace {
-
-const ContentUpdate::Table tables[] = {
-    {QStringLiteral("tbGlossario"),
-     QStringLiteral("termos_tb"),
-     QStringLiteral("Limpando Glossário"),
-     QStringLiteral("Atualizando Glossário"),
-     &TDModulo::uqryLocalGlossario,
-     {QStringLiteral("Id"), QStringLiteral("termo"), QStringLiteral("definicao")}},
-    {QStringLiteral("tbPoderes"),
-     QStringLiteral("poderes_tb"),
-     QStringLiteral("Limpando Poderes"),
-     QStringLiteral("Atualizando Poderes"),
-     &TDModulo::uqryLocalPoderes,
-     {QStringLiteral("Id"), QStringLiteral("Modulo"), QStringLiteral("Tipo"),
-      QStringLiteral("Link"), QStringLiteral("Descricao"), QStringLiteral("Definicao")}},
-    {QStringLiteral("tbDicionarios"),
-     QStringLiteral("dicionarios_tb"),
-     QStringLiteral("Limpando Dicionarios"),
-     QStringLiteral("Atualizando Dicionarios"),
-     &TDModulo::uqryLocalDicionarios,
-     {QStringLiteral("Id"), QStringLiteral("IdPoder"), QStringLiteral("Termo"),
-      QStringLiteral("Definicao")}},
-    {QStringLiteral("tbContatos"),
-     QStringLiteral("contatos_tb"),
-     QStringLiteral("Limpando Contatos"),
-     QStringLiteral("Atualizando Contatos"),
-     &TDModulo::uqryLocalContatos,
-     {QStringLiteral("Id"), QStringLiteral("orgao"), QStringLiteral("chefe"),
-      QStringLiteral("assessor"), QStringLiteral("site"), QStringLiteral("email_assessor"),
-      QStringLiteral("email_gabinete"), QStringLiteral("fone1_assessor"),
-      QStringLiteral("fone2_assessor"), QStringLiteral("fone3_assessor"),
-      QStringLiteral("fone1_gabinete"), QStringLiteral("cargo"), QStringLiteral("Esfera")}},
-};
 
 // Yielding costs more than writing a row: the loading phase yields before a record
 // once this much time has passed since the last yield, which keeps the screen live.
@@ -99,11 +53,8 @@ QVariantList readPage(Connection *remote, const QString &sql, qsizetype columns 
 // takes is spread over the run instead of blocking the screen at its end.
 void writeAhead(const QSqlDatabase &db)
 {
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return;
-    sqlite3 *sqlite = *static_cast<sqlite3 *const *>(handle.data());
-    if (sqlite3_db_cacheflush(sqlite) != SQLITE_OK)
+    sqlite3 *sqlite = sqliteHandle(db);
+    if (!sqlite || sqlite3_db_cacheflush(sqlite) != SQLITE_OK)
         return;
     sqlite3_file *file = nullptr;
     if (sqlite3_file_control(sqlite, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK &&
@@ -144,21 +95,17 @@ void ContentUpdate::run()
 {
     RunningFlag running(m_running);
     m_screen.setStatus({});
-    for (const Table &table : tables)
+    for (const ContentTable &table : ContentTables::all())
         check(table);
     m_screen.goToMenuPage();
 }
 
-void ContentUpdate::check(const Table &table)
+void ContentUpdate::check(const ContentTable &table)
 {
     Dataset *local = m_dm->uqryLocalTabelas();
-    local->close();
-    local->setParam(0, table.key);
-    local->open();
+    local->requery(table.key);
     Dataset *remote = m_dm->uqryRemotoTabelas();
-    remote->close();
-    remote->setParam(0, table.key);
-    remote->open();
+    remote->requery(table.key);
     // A missing row or a null number reads as version 0.
     if (local->asInteger(QStringLiteral("Atualizacao")) >=
         remote->asInteger(QStringLiteral("Atualizacao")))
@@ -171,11 +118,11 @@ void ContentUpdate::check(const Table &table)
     reload(table, version);
 }
 
-void ContentUpdate::reload(const Table &table, const Version &version)
+void ContentUpdate::reload(const ContentTable &table, const Version &version)
 {
     m_screen.goToProgressPage();
     m_screen.setStatus(table.clearing);
-    const int held = (m_dm->*table.screenQuery)()->recordCount();
+    const int held = m_dm->screenQuery(table)->recordCount();
     m_screen.setBarRange(0, held);
     m_screen.setBarPosition(held / 3.0);
     yield();
@@ -207,19 +154,19 @@ void ContentUpdate::reload(const Table &table, const Version &version)
     }
 }
 
-void ContentUpdate::copyRows(const Table &table)
+void ContentUpdate::copyRows(const ContentTable &table)
 {
     Connection *local = m_dm->uniConnLocal();
-    const QStringList marks(table.fields.size(), QStringLiteral("?"));
+    const QStringList marks(table.columns.size(), QStringLiteral("?"));
     QSqlQuery insert(local->database());
     if (!insert.prepare(
             QStringLiteral("INSERT INTO %1 VALUES(%2)").arg(table.table, marks.join(u',')))) {
         local->fail(insert.lastError());
     }
     const QString pageSql = QStringLiteral("SELECT %1 FROM %2 WHERE Id > ? ORDER BY Id LIMIT %3")
-                                .arg(table.fields.join(QStringLiteral(", ")), table.table)
+                                .arg(table.columns.join(QStringLiteral(", ")), table.table)
                                 .arg(pageRows);
-    const qsizetype columns = table.fields.size();
+    const qsizetype columns = table.columns.size();
     const QVariant empty = QStringLiteral("");
     qint64 after = std::numeric_limits<qint64>::min();
     int recNo = 0;

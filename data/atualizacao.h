@@ -7,6 +7,7 @@
 #include <functional>
 
 class TDModulo;
+struct ContentTable;
 
 // What a content update shows while it runs, and how it lets the screen live: the
 // main screen's page moves and its progress page.
@@ -38,8 +39,6 @@ public:
     // True while a run is under way (also while it is at a yield).
     [[nodiscard]] bool isRunning() const { return m_running; }
 
-    struct Table;
-
 private:
     struct Version
     {
@@ -48,9 +47,9 @@ private:
         QDate data;
         QVariant registros;
     };
-    void check(const Table &table);
-    void reload(const Table &table, const Version &version);
-    void copyRows(const Table &table);
+    void check(const ContentTable &table);
+    void reload(const ContentTable &table, const Version &version);
+    void copyRows(const ContentTable &table);
     void yield();
     [[nodiscard]] bool yieldDue() const;
 

@@ -1,9 +1,9 @@
-#include "collation.h"
+#include "data/collation.h"
 
-#include "errors.h"
+#include "data/errors.h"
+#include "data/sqlite.h"
 
 #include <QSqlDatabase>
-#include <QSqlDriver>
 #include <QVariant>
 #include <cstring>
 #include <sqlite3.h>
@@ -101,10 +101,7 @@ int Collation::compare(const char *a, int aLength, const char *b, int bLength)
 
 void Collation::registerOn(QSqlDatabase &db)
 {
-    const QVariant handle = db.driver()->handle();
-    auto *sqlite = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
-                       ? *static_cast<sqlite3 *const *>(handle.data())
-                       : nullptr;
+    sqlite3 *sqlite = sqliteHandle(db);
     if (!sqlite || sqlite3_create_collation_v2(sqlite, name, SQLITE_UTF8, nullptr, sqliteCompare,
                                                nullptr) != SQLITE_OK)
         throw DbError(QStringLiteral("Não foi possível preparar a ordem alfabética do banco de "

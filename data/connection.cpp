@@ -1,6 +1,6 @@
-#include "connection.h"
+#include "data/connection.h"
 
-#include "errors.h"
+#include "data/errors.h"
 
 #include <QFileInfo>
 #include <QSqlError>

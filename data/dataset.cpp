@@ -1,7 +1,7 @@
-#include "dataset.h"
+#include "data/dataset.h"
 
-#include "connection.h"
-#include "errors.h"
+#include "data/connection.h"
+#include "data/errors.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
@@ -80,6 +80,13 @@ void Dataset::open()
     endResetModel();
     setRow(m_rows.isEmpty() ? -1 : 0, m_rows.isEmpty());
     emit activeChanged();
+}
+
+void Dataset::requery(const QVariant &parameter)
+{
+    close();
+    setParam(0, parameter);
+    open();
 }
 
 void Dataset::close()

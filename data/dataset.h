@@ -38,6 +38,8 @@ public:
     void setParam(int position, const QVariant &value);
 
     void open();
+    // Runs the query again with a new value for its one parameter: close, set, open.
+    void requery(const QVariant &parameter);
     // Also drops a record being appended or edited.
     void close();
     // Runs the SQL as a statement that returns no rows.

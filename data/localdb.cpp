@@ -1,6 +1,6 @@
-#include "localdb.h"
+#include "data/localdb.h"
 
-#include "errors.h"
+#include "data/errors.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,10 +1,11 @@
-#include "modulo.h"
+#include "data/modulo.h"
 
-#include "collation.h"
-#include "connection.h"
-#include "dataset.h"
-#include "errors.h"
-#include "settings.h"
+#include "data/collation.h"
+#include "data/connection.h"
+#include "data/dataset.h"
+#include "data/errors.h"
+#include "data/settings.h"
+#include "data/tables.h"
 
 #include <QSqlDatabase>
 
@@ -13,20 +14,6 @@ const QStringList TDModulo::localTables = {
     QStringLiteral("contatos_tb"), QStringLiteral("tabelas_tb"), QStringLiteral("usuarios_tb")};
 
 namespace {
-const QStringList contatosFields = {QStringLiteral("Id"),
-                                    QStringLiteral("orgao"),
-                                    QStringLiteral("chefe"),
-                                    QStringLiteral("assessor"),
-                                    QStringLiteral("site"),
-                                    QStringLiteral("email_assessor"),
-                                    QStringLiteral("email_gabinete"),
-                                    QStringLiteral("fone1_assessor"),
-                                    QStringLiteral("fone2_assessor"),
-                                    QStringLiteral("fone3_assessor"),
-                                    QStringLiteral("fone1_gabinete"),
-                                    QStringLiteral("cargo"),
-                                    QStringLiteral("esfera")};
-
 void prepareLocal(QSqlDatabase &db)
 {
     Collation::registerOn(db);
@@ -43,41 +30,54 @@ void prepareLocal(QSqlDatabase &db)
 TDModulo::TDModulo(const Settings &settings, QObject *parent)
     : QObject(parent),
       m_uniConnLocal(new Connection(QStringLiteral("QSQLITE"), QStringLiteral("local"), this)),
-      m_uqryLocalGeral(localQuery({}, {})),
-      m_uqryLocalGlossario(
-          localQuery(QStringLiteral("SELECT * FROM termos_tb ORDER BY termo"),
-                     {QStringLiteral("Id"), QStringLiteral("termo"), QStringLiteral("definicao")})),
-      m_uqryLocalUsuario(localQuery(QStringLiteral("SELECT * FROM usuarios_tb"),
-                                    {QStringLiteral("usuario_id"), QStringLiteral("nome"),
-                                     QStringLiteral("email"), QStringLiteral("UF")})),
-      m_uqryLocalContatos(localQuery(
-          QStringLiteral("SELECT * FROM contatos_tb WHERE esfera=:parEsfera ORDER BY orgao"),
-          contatosFields)),
-      m_uqryLocalTabelas(
-          localQuery(QStringLiteral("SELECT * FROM tabelas_tb WHERE tabela=:parTabela"),
-                     {QStringLiteral("Id"), QStringLiteral("tabela"), QStringLiteral("Atualizacao"),
-                      QStringLiteral("Data"), QStringLiteral("registros")})),
-      m_uqryLocalPoderes(localQuery(
-          QStringLiteral("SELECT * FROM poderes_tb WHERE modulo=:parModulo ORDER BY Descricao"),
-          {QStringLiteral("Id"), QStringLiteral("Modulo"), QStringLiteral("Tipo"),
-           QStringLiteral("Link"), QStringLiteral("Descricao"), QStringLiteral("Definicao")})),
-      m_uqryLocalDicionarios(localQuery(
-          QStringLiteral("SELECT * FROM dicionarios_tb WHERE IdPoder=:parIdPoder ORDER BY termo"),
-          {QStringLiteral("Id"), QStringLiteral("IdPoder"), QStringLiteral("termo"),
-           QStringLiteral("definicao")})),
-      m_uqryMunEstFed(localQuery(QStringLiteral("SELECT Esfera FROM contatos_tb GROUP BY esfera"),
-                                 {QStringLiteral("esfera")}))
+      m_uqryLocalGeral(query(m_uniConnLocal, {}, {})),
+      m_uqryLocalUsuario(query(m_uniConnLocal, QStringLiteral("SELECT * FROM usuarios_tb"),
+                               {QStringLiteral("usuario_id"), QStringLiteral("nome"),
+                                QStringLiteral("email"), QStringLiteral("UF")})),
+      m_uqryLocalTabelas(query(m_uniConnLocal,
+                               QStringLiteral("SELECT * FROM tabelas_tb WHERE tabela=:parTabela"),
+                               ContentTables::versionColumns())),
+      m_uqryMunEstFed(query(m_uniConnLocal,
+                            QStringLiteral("SELECT Esfera FROM contatos_tb GROUP BY esfera"),
+                            {QStringLiteral("esfera")}))
 {
+    for (const ContentTable &table : ContentTables::all())
+        m_screenQueries.insert(table.key, query(m_uniConnLocal, table.screenSql, table.columns));
     m_uniConnLocal->setDatabaseName(settings.localDatabasePath());
     m_uniConnLocal->setOpenCheck(prepareLocal);
     createRemote(settings);
 }
 
-Dataset *TDModulo::localQuery(const QString &sql, const QStringList &fields)
+Dataset *TDModulo::query(Connection *connection, const QString &sql, const QStringList &fields)
 {
-    auto *query = new Dataset(m_uniConnLocal, sql, this);
-    query->setFields(fields);
-    return query;
+    auto *dataset = new Dataset(connection, sql, this);
+    dataset->setFields(fields);
+    return dataset;
+}
+
+Dataset *TDModulo::screenQuery(const ContentTable &table) const
+{
+    return m_screenQueries.value(table.key);
+}
+
+Dataset *TDModulo::uqryLocalGlossario() const
+{
+    return screenQuery(ContentTables::byKey(QStringLiteral("tbGlossario")));
+}
+
+Dataset *TDModulo::uqryLocalPoderes() const
+{
+    return screenQuery(ContentTables::byKey(QStringLiteral("tbPoderes")));
+}
+
+Dataset *TDModulo::uqryLocalDicionarios() const
+{
+    return screenQuery(ContentTables::byKey(QStringLiteral("tbDicionarios")));
+}
+
+Dataset *TDModulo::uqryLocalContatos() const
+{
+    return screenQuery(ContentTables::byKey(QStringLiteral("tbContatos")));
 }
 
 void TDModulo::reconnectLocal()

@@ -1,9 +1,10 @@
 // The data module's remote side: the server connection and its fixed queries.
 
-#include "connection.h"
-#include "dataset.h"
-#include "modulo.h"
-#include "settings.h"
+#include "data/connection.h"
+#include "data/dataset.h"
+#include "data/modulo.h"
+#include "data/settings.h"
+#include "data/tables.h"
 
 void TDModulo::createRemote(const Settings &settings)
 {
@@ -22,54 +23,59 @@ void TDModulo::createRemote(const Settings &settings)
                                            .arg(3 * timeout));
 
     m_uqryRemotoUsuario =
-        remoteQuery(QStringLiteral("SELECT usuario_id, nome, email, senha, data_cadastro, "
-                                   "PerfilProfissional, UF FROM usuarios_tb WHERE email=:parEmail"),
-                    {QStringLiteral("usuario_id"), QStringLiteral("nome"), QStringLiteral("email"),
-                     QStringLiteral("senha"), QStringLiteral("data_cadastro"),
-                     QStringLiteral("PerfilProfissional"), QStringLiteral("UF")});
+        query(m_uniConnRemoto,
+              QStringLiteral("SELECT usuario_id, nome, email, senha, data_cadastro, "
+                             "PerfilProfissional, UF FROM usuarios_tb WHERE email=:parEmail"),
+              {QStringLiteral("usuario_id"), QStringLiteral("nome"), QStringLiteral("email"),
+               QStringLiteral("senha"), QStringLiteral("data_cadastro"),
+               QStringLiteral("PerfilProfissional"), QStringLiteral("UF")});
     m_uqryRemotoUsuario->setUpdateTable(QStringLiteral("usuarios_tb"),
                                         QStringLiteral("usuario_id"));
     m_uqryRemotoUsuario->setRequired({QStringLiteral("nome"), QStringLiteral("email"),
                                       QStringLiteral("senha"), QStringLiteral("data_cadastro"),
                                       QStringLiteral("PerfilProfissional"), QStringLiteral("UF")});
 
+    QStringList versionFields = ContentTables::versionColumns();
+    versionFields.replace(versionFields.indexOf(QStringLiteral("registros")),
+                          QStringLiteral("Registros"));
     m_uqryRemotoTabelas =
-        remoteQuery(QStringLiteral("SELECT * FROM tabelas_tb WHERE tabela=:parTabela"),
-                    {QStringLiteral("Id"), QStringLiteral("tabela"), QStringLiteral("Atualizacao"),
-                     QStringLiteral("Data"), QStringLiteral("Registros")});
-    m_uqryRemotoGlossario =
-        remoteQuery(QStringLiteral("SELECT * FROM termos_tb ORDER BY termo"),
-                    {QStringLiteral("Id"), QStringLiteral("termo"), QStringLiteral("definicao")});
-    m_uqryRemotoPoderes = remoteQuery(QStringLiteral("SELECT * FROM poderes_tb ORDER BY descricao"),
-                                      {QStringLiteral("Id"), QStringLiteral("Modulo"),
-                                       QStringLiteral("Tipo"), QStringLiteral("Link"),
-                                       QStringLiteral("Descricao"), QStringLiteral("Definicao")});
-    m_uqryRemotoDicionarios =
-        remoteQuery(QStringLiteral("SELECT * FROM dicionarios_tb ORDER BY termo"),
-                    {QStringLiteral("Id"), QStringLiteral("IdPoder"), QStringLiteral("Termo"),
-                     QStringLiteral("Definicao")});
-    m_uqryRemotoContatos = remoteQuery(
-        QStringLiteral("SELECT * FROM contatos_tb ORDER BY Orgao"),
-        {QStringLiteral("Id"), QStringLiteral("orgao"), QStringLiteral("chefe"),
-         QStringLiteral("assessor"), QStringLiteral("site"), QStringLiteral("email_assessor"),
-         QStringLiteral("email_gabinete"), QStringLiteral("fone1_assessor"),
-         QStringLiteral("fone2_assessor"), QStringLiteral("fone1_gabinete"),
-         QStringLiteral("cargo"), QStringLiteral("Esfera"), QStringLiteral("fone3_assessor")});
+        query(m_uniConnRemoto, QStringLiteral("SELECT * FROM tabelas_tb WHERE tabela=:parTabela"),
+              versionFields);
+    for (const ContentTable &table : ContentTables::all())
+        m_remoteQueries.insert(table.key, query(m_uniConnRemoto, table.remoteSql, table.columns));
 
-    m_uqryRemotoSugestoes =
-        remoteQuery(QStringLiteral("SELECT * FROM sugestoes_tb WHERE IdUser =:parIdUser"),
-                    {QStringLiteral("Id"), QStringLiteral("IdUser"), QStringLiteral("Mensagm"),
-                     QStringLiteral("Data"), QStringLiteral("Hora")});
+    m_uqryRemotoSugestoes = query(
+        m_uniConnRemoto, QStringLiteral("SELECT * FROM sugestoes_tb WHERE IdUser =:parIdUser"),
+        {QStringLiteral("Id"), QStringLiteral("IdUser"), QStringLiteral("Mensagm"),
+         QStringLiteral("Data"), QStringLiteral("Hora")});
     m_uqryRemotoSugestoes->setUpdateTable(QStringLiteral("sugestoes_tb"), QStringLiteral("Id"));
     m_uqryRemotoSugestoes->setRequired({QStringLiteral("IdUser"), QStringLiteral("Mensagm"),
                                         QStringLiteral("Data"), QStringLiteral("Hora")});
 }
 
-Dataset *TDModulo::remoteQuery(const QString &sql, const QStringList &fields)
+Dataset *TDModulo::remoteQuery(const ContentTable &table) const
 {
-    auto *query = new Dataset(m_uniConnRemoto, sql, this);
-    query->setFields(fields);
-    return query;
+    return m_remoteQueries.value(table.key);
+}
+
+Dataset *TDModulo::uqryRemotoGlossario() const
+{
+    return remoteQuery(ContentTables::byKey(QStringLiteral("tbGlossario")));
+}
+
+Dataset *TDModulo::uqryRemotoPoderes() const
+{
+    return remoteQuery(ContentTables::byKey(QStringLiteral("tbPoderes")));
+}
+
+Dataset *TDModulo::uqryRemotoDicionarios() const
+{
+    return remoteQuery(ContentTables::byKey(QStringLiteral("tbDicionarios")));
+}
+
+Dataset *TDModulo::uqryRemotoContatos() const
+{
+    return remoteQuery(ContentTables::byKey(QStringLiteral("tbContatos")));
 }
 
 void TDModulo::reconnectRemote()

@@ -1,4 +1,4 @@
-#include "settings.h"
+#include "data/settings.h"
 
 #include <QDir>
 #include <QSettings>

@@ -2,10 +2,11 @@
 // environment (ZAVI_LOCAL_DB, ZAVI_REMOTE_*). Prints "ready" just before the run; the
 // test kills it at some moment after that.
 
-#include "dialogs.h"
-#include "login.h"
-#include "settings.h"
-#include "zavi.h"
+#include "data/settings.h"
+#include "screens/login/login.h"
+#include "shell/dialogs.h"
+#include "shell/zavi.h"
+#include "tests/fixtures.h"
 
 #include <QGuiApplication>
 #include <cstdio>
@@ -13,11 +14,12 @@
 int main(int argc, char *argv[])
 {
     QGuiApplication app(argc, argv);
-    Zavi zavi(Settings::fromEnvironment());
-    zavi.start();
+    TestServices services;
+    Zavi zavi(Settings::fromEnvironment(), &services);
+    zavi.start(zavi.screen<TfrmLogin>());
     std::puts("ready");
     std::fflush(stdout);
-    zavi.frmLogin()->tmAtualizarTimer();
+    zavi.screen<TfrmLogin>()->tmAtualizarTimer();
     const QStringList messages = zavi.dialogs()->shownMessages();
     for (const QString &message : messages)
         std::fprintf(stderr, "%s\n", qPrintable(message));

@@ -1,7 +1,8 @@
-#include "fixtures.h"
+#include "tests/fixtures.h"
 
-#include "collation.h"
-#include "localdb.h"
+#include "data/collation.h"
+#include "data/localdb.h"
+#include "data/sqlscript.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -105,23 +106,13 @@ const char *const remoteVariables[] = {"ZAVI_REMOTE_HOST",  "ZAVI_REMOTE_PORT",
                                        "ZAVI_DEVDB_SOCKET", "ZAVI_DEVDB_ADMIN"};
 int remoteCounter = 0;
 
-// The statements of a schema file: comment lines dropped, split at semicolons.
+// The statements of a schema file.
 QStringList schemaStatements(const QString &fileName)
 {
     QFile file(QStringLiteral(ZAVI_SCHEMA_DIR "/") + fileName);
     if (!file.open(QIODevice::ReadOnly))
         qFatal("fixture: cannot read %s", qPrintable(file.fileName()));
-    QStringList lines;
-    for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n')) {
-        if (!line.trimmed().startsWith(QLatin1String("--")))
-            lines.append(line);
-    }
-    QStringList statements;
-    for (const QString &part : lines.join(u'\n').split(u';')) {
-        if (!part.trimmed().isEmpty())
-            statements.append(part.trimmed());
-    }
-    return statements;
+    return SqlScript::statements(QString::fromUtf8(file.readAll()));
 }
 } // namespace
 

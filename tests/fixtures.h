@@ -1,10 +1,13 @@
 #pragma once
 
-#include "settings.h"
+#include "data/settings.h"
+#include "shell/platform.h"
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QVariantList>
+#include <optional>
 
 class QQmlEngine;
 class QQuickItem;
@@ -52,6 +55,32 @@ public:
 private:
     QString m_name;
     QString m_connection;
+};
+
+// The platform's services as a test holds them: a share sheet and a phone dialer that
+// record what they are handed (each can be taken away), and a clock that can be held.
+class TestServices : public PlatformServices, public ShareService, public PhoneDialer
+{
+public:
+    bool hasShare = true;
+    bool hasDialer = true;
+    std::optional<QDateTime> heldTime;
+    QStringList shared;
+    QList<ShareTarget> shareTargets;
+    QStringList called;
+
+    [[nodiscard]] ShareService *shareService() override { return hasShare ? this : nullptr; }
+    [[nodiscard]] PhoneDialer *phoneDialer() override { return hasDialer ? this : nullptr; }
+    [[nodiscard]] QDateTime now() const override
+    {
+        return heldTime ? *heldTime : QDateTime::currentDateTime();
+    }
+    void share(const QString &text, const ShareTarget &target) override
+    {
+        shared.append(text);
+        shareTargets.append(target);
+    }
+    void call(const QString &number) override { called.append(number); }
 };
 
 // A QML engine set up as the app sets up its own.

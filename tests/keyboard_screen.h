@@ -1,9 +1,9 @@
 #pragma once
 
-#include "fixtures.h"
-#include "padrao.h"
-#include "screenwindow.h"
-#include "zavi.h"
+#include "shell/padrao.h"
+#include "shell/screenwindow.h"
+#include "shell/zavi.h"
+#include "tests/fixtures.h"
 
 #include <QFile>
 #include <QQmlEngine>
@@ -38,7 +38,7 @@ inline QUrl fieldsDesign(QTemporaryDir &dir, QRect low, QRect high)
 struct KeyboardScreen
 {
     KeyboardScreen(QRect low, QRect high = QRect(20, 60, 200, 40))
-        : zavi(db.settings()), form(new TfrmPadrao(&zavi))
+        : zavi(db.settings(), &services), form(new TfrmPadrao(&zavi, QStringLiteral("frmCampos")))
     {
         prepareQml(engine);
         window = createScreenWindow(&engine, form, fieldsDesign(dir, low, high));
@@ -66,6 +66,7 @@ struct KeyboardScreen
     LocalDbFixture db;
     QTemporaryDir dir;
     QQmlEngine engine;
+    TestServices services;
     Zavi zavi;
     TfrmPadrao *form;
     QQuickWindow *window = nullptr;

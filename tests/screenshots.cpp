@@ -2,12 +2,14 @@
 // on a fresh copy of the shipped database with a registered user. Run under a real
 // display (xvfb-run): the offscreen platform draws Material controls without their look.
 
-#include "dialogs.h"
-#include "fixtures.h"
-#include "glossario.h"
-#include "login.h"
-#include "tabcontrol.h"
-#include "zavi.h"
+#include "account/cadastro.h"
+#include "account/sugestoes.h"
+#include "screens/glossario/glossario.h"
+#include "screens/login/login.h"
+#include "shell/dialogs.h"
+#include "shell/tabcontrol.h"
+#include "shell/zavi.h"
+#include "tests/fixtures.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -43,18 +45,19 @@ int main(int argc, char *argv[])
                                "'ana@exemplo.com.br', 'x', '2026-12-01', 0, 25)"));
     QQmlEngine engine;
     prepareQml(engine);
-    Zavi zavi(remote.settings({{QStringLiteral("ZAVI_LOCAL_DB"), db.path()}}), &engine);
-    TfrmLogin *login = zavi.frmLogin();
+    TestServices services;
+    Zavi zavi(remote.settings({{QStringLiteral("ZAVI_LOCAL_DB"), db.path()}}), &services, &engine);
+    TfrmLogin *login = zavi.screen<TfrmLogin>();
     QQuickWindow *window = zavi.window(login);
 
-    zavi.start(); // nobody registered: the welcome page
+    zavi.start(zavi.screen<TfrmLogin>()); // nobody registered: the welcome page
     if (!QTest::qWaitForWindowExposed(window))
         qFatal("the main window was never shown");
     capture(window, out.filePath(QStringLiteral("login-1-boasvindas.png")));
 
-    login->SpeedButton3Click(); // "Cadastrar"
-    login->setEdEmail(QStringLiteral("novo@exemplo.com.br"));
-    login->edEmailKeyUp(Qt::Key_Return);
+    login->cadastro()->SpeedButton3Click(); // "Cadastrar"
+    login->cadastro()->setEdEmail(QStringLiteral("novo@exemplo.com.br"));
+    login->cadastro()->edEmailKeyUp(Qt::Key_Return);
     capture(window, out.filePath(QStringLiteral("login-2-cadastro-novo.png")));
 
     db.registerUser(7, QStringLiteral("Ana Souza"));
@@ -68,7 +71,8 @@ int main(int argc, char *argv[])
     login->callPerfilClick(); // the profile, loaded from the server
     capture(window, out.filePath(QStringLiteral("login-2-%1.png").arg(names[2])));
     login->callFaleClick();
-    login->setMemMsg(QStringLiteral("Seria ótimo ter também os contatos das delegacias."));
+    login->sugestoes()->setMemMsg(
+        QStringLiteral("Seria ótimo ter também os contatos das delegacias."));
     capture(window, out.filePath(QStringLiteral("login-5-%1.png").arg(names[5])));
     login->tcLogin()->setPage(0);
     login->Image4Click();
@@ -78,7 +82,7 @@ int main(int argc, char *argv[])
     zavi.dialogs()->closeMessage();
 
     login->Button1Click();
-    TfrmGlossario *glossario = zavi.frmGlossario();
+    TfrmGlossario *glossario = zavi.screen<TfrmGlossario>();
     QQuickWindow *glossarioWindow = zavi.window(glossario);
     if (!QTest::qWaitForWindowExposed(glossarioWindow))
         qFatal("the glossary was never shown");

@@ -1,16 +1,16 @@
 // The content update, run by the main screen's timer event, from a database of its own
 // on the test run's MariaDB server into a fresh local file.
 
-#include "atualizacao.h"
-#include "collation.h"
-#include "connection.h"
-#include "dataset.h"
-#include "dialogs.h"
-#include "fixtures.h"
-#include "login.h"
-#include "modulo.h"
-#include "tabcontrol.h"
-#include "zavi.h"
+#include "data/atualizacao.h"
+#include "data/collation.h"
+#include "data/connection.h"
+#include "data/dataset.h"
+#include "data/modulo.h"
+#include "screens/login/login.h"
+#include "shell/dialogs.h"
+#include "shell/tabcontrol.h"
+#include "shell/zavi.h"
+#include "tests/fixtures.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -116,9 +116,9 @@ public:
     // Starts the app: the main screen is shown, on the menu, with the timer enabled.
     TfrmLogin *start()
     {
-        zavi = std::make_unique<Zavi>(m_settings);
-        zavi->start();
-        login = zavi->frmLogin();
+        zavi = std::make_unique<Zavi>(m_settings, &services);
+        zavi->start(zavi->screen<TfrmLogin>());
+        login = zavi->screen<TfrmLogin>();
         QObject::connect(login->tcLogin(), &TabControl::pageChanged, &m_context,
                          [this] { pages.append(login->tcLogin()->page()); });
         QObject::connect(login, &TfrmLogin::progressChanged, &m_context,
@@ -197,6 +197,7 @@ public:
 
     RemoteDbFixture server;
     LocalDbFixture local;
+    TestServices services;
     std::unique_ptr<Zavi> zavi;
     TfrmLogin *login = nullptr;
     QList<int> pages;
@@ -467,7 +468,7 @@ private slots:
         scene.remoteRows(QStringLiteral("tbGlossario"), 30);
         TfrmLogin *login = scene.start();
         if (open)
-            login->dm()->uqryLocalGlossario()->open();
+            scene.zavi->DModulo()->uqryLocalGlossario()->open();
         Bar seen;
         int page = -1;
         int rowsThen = -1;
@@ -506,7 +507,7 @@ private slots:
         Scene scene;
         TfrmLogin *login = scene.start();
         login->tmAtualizarTimer();
-        QVERIFY(login->dm()->uniConnRemoto()->isConnected());
+        QVERIFY(scene.zavi->DModulo()->uniConnRemoto()->isConnected());
         const QVariant id = scene.server.scalar(
             QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE DB=? AND USER=?"),
             {scene.server.name(), qEnvironmentVariable("ZAVI_REMOTE_USER")});
@@ -571,7 +572,7 @@ private slots:
         QCOMPARE(scene.localVersionRow(QStringLiteral("tbGlossario")), version);
         QCOMPARE(scene.pages, (QList<int>{4, 0}));
         QVERIFY(!login->tmAtualizar()->isActive());
-        QVERIFY(!login->dm()->uniConnLocal()->inTransaction());
+        QVERIFY(!scene.zavi->DModulo()->uniConnLocal()->inTransaction());
     }
 
     void secondRunAtAYieldDoesNotStart()
@@ -605,7 +606,7 @@ private slots:
         TfrmLogin *login = scene.start();
         bool inTransaction = false;
         atYield(2, [&] {
-            inTransaction = login->dm()->uniConnLocal()->inTransaction();
+            inTransaction = scene.zavi->DModulo()->uniConnLocal()->inTransaction();
             login->hide();
             login->show();
         });

@@ -1,13 +1,15 @@
 // Registration, profile and suggestions on the main screen, against the test run's
 // MariaDB server and a real local file.
 
-#include "dataset.h"
-#include "dialogs.h"
-#include "fixtures.h"
-#include "login.h"
-#include "modulo.h"
-#include "tabcontrol.h"
-#include "zavi.h"
+#include "account/cadastro.h"
+#include "account/sugestoes.h"
+#include "data/dataset.h"
+#include "data/modulo.h"
+#include "screens/login/login.h"
+#include "shell/dialogs.h"
+#include "shell/tabcontrol.h"
+#include "shell/zavi.h"
+#include "tests/fixtures.h"
 
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -23,10 +25,10 @@ const QDateTime fixedNow(QDate(2026, 12, 14), QTime(15, 30, 12));
 struct App
 {
     explicit App(const QHash<QString, QString> &extra = {})
-        : zavi(remote.settings(withLocal(extra)))
+        : zavi(remote.settings(withLocal(extra)), &services)
     {
-        zavi.setClock([] { return fixedNow; });
-        zavi.start();
+        services.heldTime = fixedNow;
+        zavi.start(zavi.screen<TfrmLogin>());
     }
     QHash<QString, QString> withLocal(QHash<QString, QString> extra) const
     {
@@ -35,15 +37,15 @@ struct App
             extra.insert(QStringLiteral("ZAVI_NEW_USER_PASSWORD"), QStringLiteral("mvq408"));
         return extra;
     }
-    TfrmLogin *login() const { return zavi.frmLogin(); }
+    TfrmLogin *login() const { return zavi.existing<TfrmLogin>(); }
     QStringList messages() const { return zavi.dialogs()->shownMessages(); }
     int page() const { return login()->tcLogin()->page(); }
     void fill(const QString &email, const QString &name, int perfil, int uf) const
     {
-        login()->setEdEmail(email);
-        login()->setEdNomeUsuario(name);
-        login()->setCbPerfil(perfil);
-        login()->setCbUF(uf);
+        login()->cadastro()->setEdEmail(email);
+        login()->cadastro()->setEdNomeUsuario(name);
+        login()->cadastro()->setCbPerfil(perfil);
+        login()->cadastro()->setCbUF(uf);
     }
     QVariant localUser(const char *column) const
     {
@@ -58,6 +60,7 @@ struct App
 
     LocalDbFixture local;
     RemoteDbFixture remote;
+    TestServices services;
     Zavi zavi;
 };
 
@@ -116,26 +119,26 @@ private slots:
     {
         QFETCH(QString, email);
         QFETCH(bool, valid);
-        QCOMPARE(TfrmLogin::EmailValido(email), valid);
+        QCOMPARE(TCadastro::EmailValido(email), valid);
     }
 
     void cadastrarConnectsAndOpensTheForm()
     {
         App app;
         QCOMPARE(app.page(), int(TfrmLogin::ti_1BoasVindas));
-        app.login()->SpeedButton3Click();
+        app.login()->cadastro()->SpeedButton3Click();
         QCOMPARE(app.messages(), QStringList());
         QCOMPARE(app.page(), int(TfrmLogin::ti_2Cadastrar));
         QCOMPARE(app.login()->focusedControl(), QStringLiteral("edEmail"));
         QVERIFY(!app.zavi.dialogs()->activityVisible());
         QVERIFY(!app.login()->tmAtualizar()->isActive());
-        QVERIFY(!app.login()->detailsEnabled());
+        QVERIFY(!app.login()->cadastro()->detailsEnabled());
     }
 
     void cadastrarWithoutTheServerStaysOnTheWelcomePage()
     {
         App app({{QStringLiteral("ZAVI_REMOTE_PORT"), deadPort()}});
-        app.login()->SpeedButton3Click();
+        app.login()->cadastro()->SpeedButton3Click();
         QCOMPARE(app.messages(), QStringList{QStringLiteral("Sem conexão com a Internet.")});
         QCOMPARE(app.page(), int(TfrmLogin::ti_1BoasVindas));
         QVERIFY(!app.zavi.dialogs()->activityVisible());
@@ -144,12 +147,12 @@ private slots:
     void invalidEmailIsRefusedWithoutLookUp()
     {
         App app;
-        app.login()->setEdEmail(QStringLiteral("ana@e.com"));
-        app.login()->edEmailKeyUp(Qt::Key_Return);
+        app.login()->cadastro()->setEdEmail(QStringLiteral("ana@e.com"));
+        app.login()->cadastro()->edEmailKeyUp(Qt::Key_Return);
         QCOMPARE(app.messages(), QStringList{QStringLiteral("Email inválido")});
-        QVERIFY(!app.login()->detailsEnabled());
+        QVERIFY(!app.login()->cadastro()->detailsEnabled());
         QVERIFY(!app.zavi.DModulo()->uqryRemotoUsuario()->active());
-        app.login()->edEmailKeyUp(Qt::Key_A); // other keys do nothing
+        app.login()->cadastro()->edEmailKeyUp(Qt::Key_A); // other keys do nothing
         QCOMPARE(app.messages().size(), 1);
     }
 
@@ -158,22 +161,22 @@ private slots:
         App app;
         insertRemoteUser(app.remote, QStringLiteral("ana@exemplo.com"), QStringLiteral("Ana"), 2,
                          25);
-        app.login()->setEdEmail(QStringLiteral("ana@exemplo.com"));
-        app.login()->edEmailExit();
+        app.login()->cadastro()->setEdEmail(QStringLiteral("ana@exemplo.com"));
+        app.login()->cadastro()->edEmailExit();
         QCOMPARE(app.messages(), QStringList());
-        QVERIFY(app.login()->detailsEnabled());
-        QCOMPARE(app.login()->edNomeUsuario(), QStringLiteral("Ana"));
-        QCOMPARE(app.login()->cbPerfil(), 2);
-        QCOMPARE(app.login()->cbUF(), 25);
-        QVERIFY(!app.login()->lbPerfilVisible());
+        QVERIFY(app.login()->cadastro()->detailsEnabled());
+        QCOMPARE(app.login()->cadastro()->edNomeUsuario(), QStringLiteral("Ana"));
+        QCOMPARE(app.login()->cadastro()->cbPerfil(), 2);
+        QCOMPARE(app.login()->cadastro()->cbUF(), 25);
+        QVERIFY(!app.login()->cadastro()->lbPerfilVisible());
         QCOMPARE(app.login()->focusedControl(), QStringLiteral("edNomeUsuario"));
 
-        app.login()->setEdEmail(QStringLiteral("novo@exemplo.com"));
-        app.login()->edEmailKeyUp(Qt::Key_Enter);
-        QCOMPARE(app.login()->edNomeUsuario(), QString());
-        QCOMPARE(app.login()->cbPerfil(), -1);
-        QCOMPARE(app.login()->cbUF(), -1);
-        QVERIFY(!app.login()->lbUFVisible()); // hidden placeholders stay hidden
+        app.login()->cadastro()->setEdEmail(QStringLiteral("novo@exemplo.com"));
+        app.login()->cadastro()->edEmailKeyUp(Qt::Key_Enter);
+        QCOMPARE(app.login()->cadastro()->edNomeUsuario(), QString());
+        QCOMPARE(app.login()->cadastro()->cbPerfil(), -1);
+        QCOMPARE(app.login()->cadastro()->cbUF(), -1);
+        QVERIFY(!app.login()->cadastro()->lbUFVisible()); // hidden placeholders stay hidden
     }
 
     void saveChecksInOrder_data()
@@ -207,7 +210,7 @@ private slots:
         QFETCH(QString, message);
         App app;
         app.fill(email, name, perfil, uf);
-        app.login()->btCadastroClick();
+        app.login()->cadastro()->btCadastroClick();
         QCOMPARE(app.messages(), QStringList{message});
         QCOMPARE(app.login()->focusedControl(), focus);
         QCOMPARE(app.remote.scalar(QStringLiteral("SELECT count(*) FROM usuarios_tb")).toInt(), 0);
@@ -216,10 +219,10 @@ private slots:
     void saveWithANewEmail()
     {
         App app;
-        app.login()->SpeedButton3Click();
+        app.login()->cadastro()->SpeedButton3Click();
         app.fill(QStringLiteral("ana@exemplo.com"), QStringLiteral("Ana D'Ávila \"Zé\" 🙂"), 1,
                  25);
-        app.login()->btCadastroClick();
+        app.login()->cadastro()->btCadastroClick();
         QCOMPARE(app.messages(), QStringList());
         const QVariant key = app.remote.scalar(
             QStringLiteral("SELECT usuario_id FROM usuarios_tb WHERE email='ana@exemplo.com'"));
@@ -246,7 +249,7 @@ private slots:
         insertRemoteUser(app.remote, QStringLiteral("ana@exemplo.com"), QStringLiteral("Ana"), 0,
                          0);
         app.fill(QStringLiteral("ana@exemplo.com"), QStringLiteral("Ana Souza"), 4, 6);
-        app.login()->btCadastroClick();
+        app.login()->cadastro()->btCadastroClick();
         QCOMPARE(app.messages(), QStringList());
         QCOMPARE(app.remoteCount(QStringLiteral("ana@exemplo.com")), 1);
         QCOMPARE(app.remote
@@ -262,7 +265,7 @@ private slots:
     {
         App app({{QStringLiteral("ZAVI_NEW_USER_PASSWORD"), QString()}});
         app.fill(QStringLiteral("ana@exemplo.com"), QStringLiteral("Ana"), 0, 0);
-        app.login()->btCadastroClick();
+        app.login()->cadastro()->btCadastroClick();
         QCOMPARE(app.messages().size(), 1);
         QVERIFY2(app.messages().first().contains(QStringLiteral("novos usuários")),
                  qPrintable(app.messages().first()));
@@ -277,7 +280,7 @@ private slots:
         app.local.exec(QStringLiteral("CREATE TRIGGER recusa BEFORE UPDATE ON usuarios_tb "
                                       "BEGIN SELECT RAISE(ABORT, 'gravação recusada'); END"));
         app.fill(QStringLiteral("ana@exemplo.com"), QStringLiteral("Ana"), 0, 25);
-        app.login()->btCadastroClick();
+        app.login()->cadastro()->btCadastroClick();
         QCOMPARE(app.messages().size(), 1);
         QVERIFY2(app.messages().first().contains(QStringLiteral("gravação recusada")),
                  qPrintable(app.messages().first()));
@@ -285,8 +288,8 @@ private slots:
         QCOMPARE(app.localUser("usuario_id").toInt(), 0);
 
         app.local.exec(QStringLiteral("DROP TRIGGER recusa"));
-        app.login()->setEdNomeUsuario(QStringLiteral("Ana Souza"));
-        app.login()->btCadastroClick();
+        app.login()->cadastro()->setEdNomeUsuario(QStringLiteral("Ana Souza"));
+        app.login()->cadastro()->btCadastroClick();
         QCOMPARE(app.messages().size(), 1);
         QCOMPARE(app.remoteCount(QStringLiteral("ana@exemplo.com")), 1);
         QCOMPARE(app.localUser("nome").toString(), QStringLiteral("Ana Souza"));
@@ -308,16 +311,16 @@ private slots:
 
         app.login()->callPerfilClick();
         QCOMPARE(app.page(), int(TfrmLogin::ti_2Cadastrar));
-        QCOMPARE(app.login()->edEmail(), QStringLiteral("ana@exemplo.com"));
-        QCOMPARE(app.login()->edNomeUsuario(), QStringLiteral("Ana"));
-        QCOMPARE(app.login()->cbPerfil(), 1);
-        QCOMPARE(app.login()->cbUF(), 4);
-        QVERIFY(app.login()->detailsEnabled());
-        QVERIFY(app.login()->layVoltarVisible());
-        QCOMPARE(app.login()->btCadastroText(), QStringLiteral("Salvar"));
+        QCOMPARE(app.login()->cadastro()->edEmail(), QStringLiteral("ana@exemplo.com"));
+        QCOMPARE(app.login()->cadastro()->edNomeUsuario(), QStringLiteral("Ana"));
+        QCOMPARE(app.login()->cadastro()->cbPerfil(), 1);
+        QCOMPARE(app.login()->cadastro()->cbUF(), 4);
+        QVERIFY(app.login()->cadastro()->detailsEnabled());
+        QVERIFY(app.login()->cadastro()->layVoltarVisible());
+        QCOMPARE(app.login()->cadastro()->btCadastroText(), QStringLiteral("Salvar"));
 
-        app.login()->setEdEmail(QStringLiteral("ana.souza@exemplo.com"));
-        app.login()->btCadastroClick();
+        app.login()->cadastro()->setEdEmail(QStringLiteral("ana.souza@exemplo.com"));
+        app.login()->cadastro()->btCadastroClick();
         QCOMPARE(app.messages(), QStringList());
         QCOMPARE(app.remoteCount(QStringLiteral("ana@exemplo.com")), 1); // left as it was
         const int newKey = app.remote
@@ -336,19 +339,19 @@ private slots:
         app.login()->show();
         app.login()->callPerfilClick();
         QCOMPARE(app.page(), int(TfrmLogin::ti_2Cadastrar));
-        QCOMPARE(app.login()->edEmail(), QString());
-        QCOMPARE(app.login()->edNomeUsuario(), QString());
-        QCOMPARE(app.login()->cbPerfil(), 0);
-        QCOMPARE(app.login()->cbUF(), 0);
+        QCOMPARE(app.login()->cadastro()->edEmail(), QString());
+        QCOMPARE(app.login()->cadastro()->edNomeUsuario(), QString());
+        QCOMPARE(app.login()->cadastro()->cbPerfil(), 0);
+        QCOMPARE(app.login()->cadastro()->cbUF(), 0);
     }
 
     void textsKeepToTheServersColumns()
     {
         App app;
-        app.login()->setEdNomeUsuario(QString(80, u'n'));
-        app.login()->setEdEmail(QString(150, u'e'));
-        QCOMPARE(app.login()->edNomeUsuario().size(), 50);
-        QCOMPARE(app.login()->edEmail().size(), 100);
+        app.login()->cadastro()->setEdNomeUsuario(QString(80, u'n'));
+        app.login()->cadastro()->setEdEmail(QString(150, u'e'));
+        QCOMPARE(app.login()->cadastro()->edNomeUsuario().size(), 50);
+        QCOMPARE(app.login()->cadastro()->edEmail().size(), 100);
     }
 
     void suggestions_data()
@@ -370,9 +373,9 @@ private slots:
         app.login()->hide();
         app.login()->show();
         app.login()->callFaleClick();
-        app.login()->setMemMsg(text);
+        app.login()->sugestoes()->setMemMsg(text);
         for (int i = 0; i < sends; ++i)
-            app.login()->Button4Click();
+            app.login()->sugestoes()->Button4Click();
         QCOMPARE(app.remote.scalar(QStringLiteral("SELECT count(*) FROM sugestoes_tb")).toInt(),
                  stored);
         if (stored == 0) {
@@ -389,7 +392,7 @@ private slots:
                      .toString(),
                  QStringLiteral("31|%1|2026-12-14|15:30:12").arg(text));
         QCOMPARE(app.page(), int(TfrmLogin::ti_0Menu));
-        QCOMPARE(app.login()->memMsg(), text); // kept for the next visit
+        QCOMPARE(app.login()->sugestoes()->memMsg(), text); // kept for the next visit
     }
 
     void suggestionWithoutTheServerKeepsThePageAndText()
@@ -399,13 +402,13 @@ private slots:
         app.login()->hide();
         app.login()->show();
         app.login()->callFaleClick();
-        app.login()->setMemMsg(QStringLiteral("Sugestão"));
-        app.login()->Button4Click();
+        app.login()->sugestoes()->setMemMsg(QStringLiteral("Sugestão"));
+        app.login()->sugestoes()->Button4Click();
         QCOMPARE(app.messages().size(), 1);
         QVERIFY2(app.messages().first().startsWith(QStringLiteral("Erro no banco de dados remoto")),
                  qPrintable(app.messages().first()));
         QCOMPARE(app.page(), int(TfrmLogin::ti_5Sugestoes));
-        QCOMPARE(app.login()->memMsg(), QStringLiteral("Sugestão"));
+        QCOMPARE(app.login()->sugestoes()->memMsg(), QStringLiteral("Sugestão"));
     }
 
     void registrationThroughTheRealDesign()
@@ -414,12 +417,13 @@ private slots:
         RemoteDbFixture remote;
         QQmlEngine engine;
         prepareQml(engine);
+        TestServices services;
         Zavi zavi(
             remote.settings({{QStringLiteral("ZAVI_LOCAL_DB"), local.path()},
                              {QStringLiteral("ZAVI_NEW_USER_PASSWORD"), QStringLiteral("x")}}),
-            &engine);
-        zavi.start();
-        QQuickWindow *window = zavi.window(zavi.frmLogin());
+            &services, &engine);
+        zavi.start(zavi.screen<TfrmLogin>());
+        QQuickWindow *window = zavi.window(zavi.screen<TfrmLogin>());
         QVERIFY(QTest::qWaitForWindowExposed(window));
         clickItem(window, "SpeedButton3"); // "Cadastrar"
         QTRY_COMPARE(window->activeFocusItem()->objectName(), QStringLiteral("edEmail"));
@@ -436,11 +440,11 @@ private slots:
         QTRY_COMPARE(window->activeFocusItem()->objectName(), QStringLiteral("edNomeUsuario"));
         QVERIFY(findItem(window, "cbPerfil")->isEnabled());
         typeText(window, "Ana");
-        zavi.frmLogin()->setCbPerfil(0);
-        zavi.frmLogin()->setCbUF(25);
+        zavi.screen<TfrmLogin>()->cadastro()->setCbPerfil(0);
+        zavi.screen<TfrmLogin>()->cadastro()->setCbUF(25);
         QTest::qWait(300);
         clickItem(window, "btCadastro");
-        QTRY_COMPARE(zavi.frmLogin()->tcLogin()->page(), int(TfrmLogin::ti_0Menu));
+        QTRY_COMPARE(zavi.screen<TfrmLogin>()->tcLogin()->page(), int(TfrmLogin::ti_0Menu));
         QTRY_COMPARE(findItem(window, "Label1")->property("text").toString(),
                      QStringLiteral("Ana"));
         QCOMPARE(zavi.dialogs()->shownMessages().size(), 1); // only the refused e-mail

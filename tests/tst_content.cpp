@@ -1,9 +1,9 @@
 // The content the app ships with: the source files are sound, and the shipped local
 // database and the demo server's content hold exactly their rows.
 
-#include "collation.h"
-#include "content.h"
-#include "fixtures.h"
+#include "data/collation.h"
+#include "tests/fixtures.h"
+#include "tools/content.h"
 
 #include <QDate>
 #include <QProcess>

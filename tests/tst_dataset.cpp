@@ -1,10 +1,10 @@
 // The dataset layer and the local side of the data module, on a real SQLite file.
 
-#include "connection.h"
-#include "dataset.h"
-#include "errors.h"
-#include "fixtures.h"
-#include "modulo.h"
+#include "data/connection.h"
+#include "data/dataset.h"
+#include "data/errors.h"
+#include "data/modulo.h"
+#include "tests/fixtures.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

@@ -1,13 +1,13 @@
 // The glossary: opening it from the menu, its grouped and searchable list, and a term.
 
-#include "dataset.h"
-#include "fixtures.h"
-#include "glossario.h"
-#include "listfilter.h"
-#include "login.h"
-#include "modulo.h"
-#include "tabcontrol.h"
-#include "zavi.h"
+#include "data/dataset.h"
+#include "data/modulo.h"
+#include "screens/glossario/glossario.h"
+#include "screens/login/login.h"
+#include "shell/listfilter.h"
+#include "shell/tabcontrol.h"
+#include "shell/zavi.h"
+#include "tests/fixtures.h"
 
 #include <QAbstractItemModelTester>
 #include <QQmlEngine>
@@ -47,8 +47,8 @@ QStringList column(const ListFilter *list, const char *role)
 
 TfrmGlossario *openGlossary(Zavi &zavi)
 {
-    zavi.frmLogin()->Button1Click();
-    return zavi.frmGlossario();
+    zavi.screen<TfrmLogin>()->Button1Click();
+    return zavi.screen<TfrmGlossario>();
 }
 } // namespace
 
@@ -66,8 +66,9 @@ private slots:
 
     void listIsInPortugueseOrderWithOneGroupPerLetter()
     {
-        Zavi zavi(m_db->settings());
-        zavi.start();
+        TestServices services;
+        Zavi zavi(m_db->settings(), &services);
+        zavi.start(zavi.screen<TfrmLogin>());
         TfrmGlossario *g = openGlossary(zavi);
         QAbstractItemModelTester tester(g->lboxGlossario(),
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -93,8 +94,9 @@ private slots:
     {
         QFETCH(QString, search);
         QFETCH(QStringList, shown);
-        Zavi zavi(m_db->settings());
-        zavi.start();
+        TestServices services;
+        Zavi zavi(m_db->settings(), &services);
+        zavi.start(zavi.screen<TfrmLogin>());
         TfrmGlossario *g = openGlossary(zavi);
         g->setSearchText(search);
         if (search.trimmed().isEmpty())
@@ -126,8 +128,9 @@ private slots:
         QFETCH(int, item);
         QFETCH(QString, term);
         QFETCH(QString, definition);
-        Zavi zavi(m_db->settings());
-        zavi.start();
+        TestServices services;
+        Zavi zavi(m_db->settings(), &services);
+        zavi.start(zavi.screen<TfrmLogin>());
         TfrmGlossario *g = openGlossary(zavi);
         g->setSearchText(search);
         g->lboxGlossarioItemClick(item);
@@ -141,16 +144,17 @@ private slots:
 
     void reopeningFromTheMenuRefillsTheListAndKeepsTheSearch()
     {
-        Zavi zavi(m_db->settings());
-        zavi.start();
+        TestServices services;
+        Zavi zavi(m_db->settings(), &services);
+        zavi.start(zavi.screen<TfrmLogin>());
         TfrmGlossario *g = openGlossary(zavi);
         QVERIFY(g->isVisible());
-        QVERIFY(!zavi.frmLogin()->isVisible());
+        QVERIFY(!zavi.screen<TfrmLogin>()->isVisible());
         g->setSearchText(QStringLiteral("agravo"));
         g->lboxGlossarioItemClick(0);
 
         g->btMenuClick();
-        QVERIFY(zavi.frmLogin()->isVisible());
+        QVERIFY(zavi.screen<TfrmLogin>()->isVisible());
         QVERIFY(!g->isVisible());
         // The menu's show step reconnected the local database: the list is empty.
         QVERIFY(!zavi.DModulo()->uqryLocalGlossario()->active());
@@ -166,26 +170,28 @@ private slots:
 
     void closingTheWindowReturnsToTheMenu()
     {
-        Zavi zavi(m_db->settings());
-        zavi.start();
+        TestServices services;
+        Zavi zavi(m_db->settings(), &services);
+        zavi.start(zavi.screen<TfrmLogin>());
         TfrmGlossario *g = openGlossary(zavi);
-        zavi.frmLogin()->tcLogin()->setPage(TfrmLogin::ti_3Sobre);
+        zavi.screen<TfrmLogin>()->tcLogin()->setPage(TfrmLogin::ti_3Sobre);
         g->FormClose();
         QVERIFY(!g->isVisible());
-        QVERIFY(zavi.frmLogin()->isVisible());
-        QCOMPARE(zavi.frmLogin()->tcLogin()->page(), int(TfrmLogin::ti_0Menu));
+        QVERIFY(zavi.screen<TfrmLogin>()->isVisible());
+        QCOMPARE(zavi.screen<TfrmLogin>()->tcLogin()->page(), int(TfrmLogin::ti_0Menu));
     }
 
     void realDesignOpensATermAndGoesBack()
     {
         QQmlEngine engine;
         prepareQml(engine);
-        Zavi zavi(m_db->settings(), &engine);
-        zavi.start();
-        QQuickWindow *menu = zavi.window(zavi.frmLogin());
+        TestServices services;
+        Zavi zavi(m_db->settings(), &services, &engine);
+        zavi.start(zavi.screen<TfrmLogin>());
+        QQuickWindow *menu = zavi.window(zavi.screen<TfrmLogin>());
         QVERIFY(QTest::qWaitForWindowExposed(menu));
         clickItem(menu, "Button1");
-        QQuickWindow *window = zavi.window(zavi.frmGlossario());
+        QQuickWindow *window = zavi.window(zavi.screen<TfrmGlossario>());
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QTRY_VERIFY(!menu->isVisible());
         QCOMPARE(window->title(), QStringLiteral("Glossário"));

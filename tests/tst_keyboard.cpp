@@ -1,11 +1,11 @@
 // Keeping the focused control above the on-screen keyboard, on a real design: a table of
 // keyboard and control rectangles driven through the screen's handlers.
 
-#include "fixtures.h"
-#include "keyboard_screen.h"
-#include "padrao.h"
-#include "screenwindow.h"
-#include "zavi.h"
+#include "shell/padrao.h"
+#include "shell/screenwindow.h"
+#include "shell/zavi.h"
+#include "tests/fixtures.h"
+#include "tests/keyboard_screen.h"
 
 #include <QGuiApplication>
 #include <QInputMethod>

@@ -1,12 +1,12 @@
 // Installing the shipped database, and what the app does with a file it cannot use.
 
-#include "dialogs.h"
-#include "fixtures.h"
-#include "guard.h"
-#include "localdb.h"
-#include "login.h"
-#include "tabcontrol.h"
-#include "zavi.h"
+#include "data/localdb.h"
+#include "screens/login/login.h"
+#include "shell/dialogs.h"
+#include "shell/guard.h"
+#include "shell/tabcontrol.h"
+#include "shell/zavi.h"
+#include "tests/fixtures.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -37,12 +37,13 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("novo/pasta/zaviDB.db"));
-        Zavi zavi(Settings::fromValues({{QStringLiteral("ZAVI_LOCAL_DB"), path}}));
-        zavi.start();
+        TestServices services;
+        Zavi zavi(Settings::fromValues({{QStringLiteral("ZAVI_LOCAL_DB"), path}}), &services);
+        zavi.start(zavi.screen<TfrmLogin>());
         QCOMPARE(zavi.dialogs()->shownMessages(), QStringList());
         QCOMPARE(readAll(path), readAll(QString::fromLatin1(LocalDatabase::shippedCopy)));
         // Nobody is registered on a new device.
-        QCOMPARE(zavi.frmLogin()->tcLogin()->page(), int(TfrmLogin::ti_1BoasVindas));
+        QCOMPARE(zavi.screen<TfrmLogin>()->tcLogin()->page(), int(TfrmLogin::ti_1BoasVindas));
     }
 
     void shippedCopyHoldsTheSeedRows()
@@ -103,27 +104,29 @@ private slots:
             write(db.path(), bytes);
         const QByteArray before = readAll(db.path());
 
-        Zavi zavi(db.settings());
-        zavi.start();
+        TestServices services;
+        Zavi zavi(db.settings(), &services);
+        zavi.start(zavi.screen<TfrmLogin>());
         const QStringList shown = zavi.dialogs()->shownMessages();
         QCOMPARE(shown.size(), 1);
         QVERIFY2(shown.first().contains(expected), qPrintable(shown.first()));
         QVERIFY2(shown.first().contains(db.path()), qPrintable(shown.first()));
         QCOMPARE(readAll(db.path()), before);
         // The rest of the show step did not run: the page and the timer are as created.
-        QCOMPARE(zavi.frmLogin()->tcLogin()->page(), int(TfrmLogin::ti_0Menu));
-        QVERIFY(!zavi.frmLogin()->tmAtualizar()->isActive());
+        QCOMPARE(zavi.screen<TfrmLogin>()->tcLogin()->page(), int(TfrmLogin::ti_0Menu));
+        QVERIFY(!zavi.screen<TfrmLogin>()->tmAtualizar()->isActive());
     }
 
     void fileRemovedWhileRunningIsNotRecreated()
     {
         LocalDbFixture db;
-        Zavi zavi(db.settings());
-        zavi.start();
+        TestServices services;
+        Zavi zavi(db.settings(), &services);
+        zavi.start(zavi.screen<TfrmLogin>());
         QVERIFY(QFile::remove(db.path()));
-        zavi.frmLogin()->hide();
+        zavi.screen<TfrmLogin>()->hide();
         // As a screen returning to the menu does it, inside its own handler.
-        runGuarded(zavi.dialogs(), [&] { zavi.frmLogin()->show(); });
+        runGuarded(zavi.dialogs(), [&] { zavi.screen<TfrmLogin>()->show(); });
         QVERIFY(!QFile::exists(db.path()));
         QCOMPARE(zavi.dialogs()->shownMessages().size(), 1);
         QVERIFY(

@@ -1,13 +1,15 @@
 // The main screen's behaviour, headless, on a real local database (and the test run's
 // server for the profile).
 
-#include "dataset.h"
-#include "dialogs.h"
-#include "fixtures.h"
-#include "login.h"
-#include "modulo.h"
-#include "tabcontrol.h"
-#include "zavi.h"
+#include "account/cadastro.h"
+#include "account/sugestoes.h"
+#include "data/dataset.h"
+#include "data/modulo.h"
+#include "screens/login/login.h"
+#include "shell/dialogs.h"
+#include "shell/tabcontrol.h"
+#include "shell/zavi.h"
+#include "tests/fixtures.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -38,16 +40,17 @@ private slots:
         LocalDbFixture db;
         if (!setup.isEmpty())
             db.exec(setup);
-        Zavi zavi(db.settings());
-        TfrmLogin *login = zavi.frmLogin();
+        TestServices services;
+        Zavi zavi(db.settings(), &services);
+        TfrmLogin *login = zavi.screen<TfrmLogin>();
         QVERIFY(!login->tmAtualizar()->isActive()); // created disabled
         QCOMPARE(login->tmAtualizar()->interval(), 1000);
 
-        zavi.start();
+        zavi.start(zavi.screen<TfrmLogin>());
         QCOMPARE(login->tcLogin()->page(), page);
         QVERIFY(!login->tcLogin()->sliding()); // set, not slid
         QCOMPARE(login->tmAtualizar()->isActive(), timer);
-        QCOMPARE(login->dm()->uqryLocalUsuario()->current().value("nome").toString(), name);
+        QCOMPARE(login->nomeUsuario(), name);
         QCOMPARE(zavi.dialogs()->shownMessages(), QStringList());
     }
 
@@ -55,9 +58,10 @@ private slots:
     {
         LocalDbFixture db;
         db.registerUser(5, QStringLiteral("Ana"));
-        Zavi zavi(db.settings());
-        TfrmLogin *login = zavi.frmLogin();
-        zavi.start();
+        TestServices services;
+        Zavi zavi(db.settings(), &services);
+        TfrmLogin *login = zavi.screen<TfrmLogin>();
+        zavi.start(zavi.screen<TfrmLogin>());
         QTest::qWait(400);
         login->tcLogin()->goToPage(TfrmLogin::ti_3Sobre);
         login->hide();
@@ -72,9 +76,10 @@ private slots:
     {
         LocalDbFixture db;
         db.registerUser(5, QStringLiteral("Ana"));
-        Zavi zavi(db.settings());
-        TfrmLogin *login = zavi.frmLogin();
-        zavi.start();
+        TestServices services;
+        Zavi zavi(db.settings(), &services);
+        TfrmLogin *login = zavi.screen<TfrmLogin>();
+        zavi.start(zavi.screen<TfrmLogin>());
         login->Image4Click();
         login->Image5Click();
         QCOMPARE(login->contactTaps(), 1);
@@ -120,9 +125,10 @@ private slots:
         remote.exec(QStringLiteral("INSERT INTO usuarios_tb (nome, email, senha, data_cadastro, "
                                    "PerfilProfissional, UF) VALUES ('Ana', 'ana@exemplo.com.br', "
                                    "'x', '2026-01-01', 1, 25)"));
-        Zavi zavi(remote.settings({{QStringLiteral("ZAVI_LOCAL_DB"), db.path()}}));
-        TfrmLogin *login = zavi.frmLogin();
-        zavi.start();
+        TestServices services;
+        Zavi zavi(remote.settings({{QStringLiteral("ZAVI_LOCAL_DB"), db.path()}}), &services);
+        TfrmLogin *login = zavi.screen<TfrmLogin>();
+        zavi.start(zavi.screen<TfrmLogin>());
         for (const QChar tap : taps) {
             switch (tap.unicode()) {
             case '4':
@@ -163,9 +169,9 @@ private slots:
         if (page == TfrmLogin::ti_5Sugestoes)
             QCOMPARE(login->focusedControl(), QStringLiteral("memMsg"));
         if (page == TfrmLogin::ti_2Cadastrar) {
-            QCOMPARE(login->edNomeUsuario(), QStringLiteral("Ana"));
-            QVERIFY(login->layVoltarVisible());
-            QCOMPARE(login->btCadastroText(), QStringLiteral("Salvar"));
+            QCOMPARE(login->cadastro()->edNomeUsuario(), QStringLiteral("Ana"));
+            QVERIFY(login->cadastro()->layVoltarVisible());
+            QCOMPARE(login->cadastro()->btCadastroText(), QStringLiteral("Salvar"));
         }
     }
 
@@ -173,9 +179,10 @@ private slots:
     {
         LocalDbFixture db;
         db.registerUser(5, QStringLiteral("Ana"));
-        Zavi zavi(db.settings());
-        TfrmLogin *login = zavi.frmLogin();
-        zavi.start();
+        TestServices services;
+        Zavi zavi(db.settings(), &services);
+        TfrmLogin *login = zavi.screen<TfrmLogin>();
+        zavi.start(zavi.screen<TfrmLogin>());
         QSignalSpy pages(login->tcLogin(), &TabControl::pageChanged);
         login->SpeedButton1Click();
         QCOMPARE(login->tcLogin()->page(), int(TfrmLogin::ti_3Sobre));
@@ -189,9 +196,10 @@ private slots:
     void sairEndsTheApplication()
     {
         LocalDbFixture db;
-        Zavi zavi(db.settings());
-        TfrmLogin *login = zavi.frmLogin();
-        zavi.start();
+        TestServices services;
+        Zavi zavi(db.settings(), &services);
+        TfrmLogin *login = zavi.screen<TfrmLogin>();
+        zavi.start(zavi.screen<TfrmLogin>());
         QSignalSpy closed(login, &TfrmLogin::closed);
         login->btSairClick();
         QCOMPARE(closed.count(), 1);

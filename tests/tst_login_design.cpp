@@ -1,10 +1,10 @@
 // The main screen's real QML design, driven offscreen with mouse clicks.
 
-#include "dialogs.h"
-#include "fixtures.h"
-#include "login.h"
-#include "tabcontrol.h"
-#include "zavi.h"
+#include "screens/login/login.h"
+#include "shell/dialogs.h"
+#include "shell/tabcontrol.h"
+#include "shell/zavi.h"
+#include "tests/fixtures.h"
 
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -18,15 +18,17 @@ class TestLoginDesign : public QObject
 
     struct App
     {
-        explicit App(const LocalDbFixture &db) : zavi(db.settings(), (prepareQml(engine), &engine))
+        explicit App(const LocalDbFixture &db)
+            : zavi(db.settings(), &services, (prepareQml(engine), &engine))
         {
-            zavi.start();
-            window = zavi.window(zavi.frmLogin());
+            zavi.start(zavi.screen<TfrmLogin>());
+            window = zavi.window(zavi.screen<TfrmLogin>());
         }
         QQmlEngine engine;
+        TestServices services;
         Zavi zavi;
         QQuickWindow *window = nullptr;
-        TfrmLogin *login() const { return zavi.frmLogin(); }
+        TfrmLogin *login() const { return zavi.existing<TfrmLogin>(); }
         int shownPage() const
         {
             return findItem(window, "tcLogin")->property("currentIndex").toInt();

@@ -1,6 +1,6 @@
 // Keeping the focused control above the real on-screen keyboard (Qt Virtual Keyboard).
 
-#include "keyboard_screen.h"
+#include "tests/keyboard_screen.h"
 
 #include <QGuiApplication>
 #include <QInputMethod>

@@ -1,11 +1,11 @@
 // The data module's remote side, on the MariaDB server that the test run starts: one
 // database of its own per test, reached through the app's account.
 
-#include "connection.h"
-#include "dataset.h"
-#include "errors.h"
-#include "fixtures.h"
-#include "modulo.h"
+#include "data/connection.h"
+#include "data/dataset.h"
+#include "data/errors.h"
+#include "data/modulo.h"
+#include "tests/fixtures.h"
 
 #include <QRegularExpression>
 #include <QTest>

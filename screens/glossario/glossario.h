@@ -1,7 +1,7 @@
 #pragma once
 
-#include "padrao.h"
-#include "share.h"
+#include "actions/share.h"
+#include "shell/padrao.h"
 
 class Dataset;
 class ListFilter;
@@ -14,8 +14,8 @@ class TfrmGlossario : public TfrmPadrao
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Screens are created by the app.")
-    Q_MOC_INCLUDE("listfilter.h")
-    Q_MOC_INCLUDE("tabcontrol.h")
+    Q_MOC_INCLUDE("shell/listfilter.h")
+    Q_MOC_INCLUDE("shell/tabcontrol.h")
     Q_PROPERTY(TabControl *tcGlossario READ tcGlossario CONSTANT)
     Q_PROPERTY(ListFilter *lboxGlossario READ lboxGlossario CONSTANT)
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
@@ -23,6 +23,8 @@ class TfrmGlossario : public TfrmPadrao
     Q_PROPERTY(QString memDefinicao READ memDefinicao NOTIFY termChanged)
 
 public:
+    static constexpr auto design = "Glossario";
+
     explicit TfrmGlossario(Zavi *app);
 
     [[nodiscard]] TabControl *tcGlossario() const { return m_tcGlossario; }
@@ -36,9 +38,7 @@ public:
     // A tap on the item at `itemIndex` of the (filtered) list.
     Q_INVOKABLE void lboxGlossarioItemClick(int itemIndex);
     Q_INVOKABLE void SpeedButton1Click();
-    Q_INVOKABLE void btMenuClick();
     Q_INVOKABLE void Image1Click();
-    void FormClose() override;
 
 signals:
     void searchTextChanged();

@@ -4,12 +4,15 @@
 //   zavi-mkdb sqlite OUT.db SCHEMA.sql CONTENT_DIR
 //   zavi-mkdb mysql CONTENT_DIR            (INSERT statements on standard output)
 
-#include "collation.h"
-#include "content.h"
-#include "errors.h"
+#include "data/collation.h"
+#include "data/errors.h"
+#include "data/sqlscript.h"
+#include "tools/content.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -24,22 +27,6 @@ void exec(QSqlQuery &q, const QString &sql)
         throw AppError(QStringLiteral("%1\n  in: %2").arg(q.lastError().text(), sql));
 }
 
-QStringList statements(const QString &script)
-{
-    QStringList out;
-    for (const QString &part : script.split(u';')) {
-        QStringList lines;
-        for (const QString &line : part.split(u'\n')) {
-            if (!line.trimmed().startsWith(QLatin1String("--")))
-                lines.append(line);
-        }
-        const QString statement = lines.join(u'\n').trimmed();
-        if (!statement.isEmpty())
-            out.append(statement);
-    }
-    return out;
-}
-
 void buildSqlite(const QString &out, const QString &schemaPath, const QString &contentDir)
 {
     const QList<Content::Table> tables = Content::load(contentDir);
@@ -47,6 +34,8 @@ void buildSqlite(const QString &out, const QString &schemaPath, const QString &c
     if (!schema.open(QIODevice::ReadOnly))
         throw AppError(QStringLiteral("cannot read %1").arg(schemaPath));
     QFile::remove(out);
+    // Any build tool may run this before the output folder exists.
+    QDir().mkpath(QFileInfo(out).absolutePath());
     {
         QSqlDatabase db =
             QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("mkdb"));
@@ -57,7 +46,7 @@ void buildSqlite(const QString &out, const QString &schemaPath, const QString &c
         QSqlQuery q(db);
         exec(q, QStringLiteral("PRAGMA journal_mode=DELETE"));
         db.transaction();
-        for (const QString &statement : statements(QString::fromUtf8(schema.readAll())))
+        for (const QString &statement : SqlScript::statements(QString::fromUtf8(schema.readAll())))
             exec(q, statement);
         for (const Content::Table &table : tables) {
             QStringList marks;

@@ -1,6 +1,6 @@
-#include "screenwindow.h"
+#include "shell/screenwindow.h"
 
-#include "form.h"
+#include "shell/form.h"
 
 #include <QGuiApplication>
 #include <QInputMethod>
@@ -110,7 +110,16 @@ QQuickWindow *createScreenWindow(QQmlEngine *engine, TForm *form, const QUrl &de
     if (component.isError())
         qFatal("cannot load the design %s: %s", qPrintable(design.toString()),
                qPrintable(component.errorString()));
-    QObject *object = component.createWithInitialProperties({{"form", QVariant::fromValue(form)}});
+    // The frame takes the screen as `form`; a screen's own design takes it again, typed
+    // with the screen's class, as `screen`.
+    QObject *object = component.beginCreate(engine->rootContext());
+    if (object) {
+        QVariantMap properties{{QStringLiteral("form"), QVariant::fromValue(form)}};
+        if (object->metaObject()->indexOfProperty("screen") >= 0)
+            properties.insert(QStringLiteral("screen"), QVariant::fromValue(form));
+        component.setInitialProperties(object, properties);
+        component.completeCreate();
+    }
     auto *window = qobject_cast<QQuickWindow *>(object);
     if (!window)
         qFatal("cannot create the window %s: %s", qPrintable(design.toString()),

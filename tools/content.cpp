@@ -1,6 +1,7 @@
-#include "content.h"
+#include "tools/content.h"
 
-#include "errors.h"
+#include "data/errors.h"
+#include "data/tables.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,17 +51,15 @@ Content::Table table(const QString &name, const QStringList &columns)
 QList<Content::Table> Content::load(const QString &directory)
 {
     const QDir dir(directory);
-    Table termos = table(QStringLiteral("termos_tb"), {"Id", "termo", "definicao"});
-    Table poderes = table(QStringLiteral("poderes_tb"),
-                          {"Id", "Modulo", "Tipo", "Link", "Descricao", "Definicao"});
-    Table dicionarios =
-        table(QStringLiteral("dicionarios_tb"), {"Id", "IdPoder", "termo", "definicao"});
-    Table contatos = table(QStringLiteral("contatos_tb"),
-                           {"Id", "orgao", "chefe", "assessor", "site", "email_assessor",
-                            "email_gabinete", "fone1_assessor", "fone2_assessor", "fone3_assessor",
-                            "fone1_gabinete", "cargo", "esfera"});
-    Table versoes =
-        table(QStringLiteral("tabelas_tb"), {"Id", "tabela", "Atualizacao", "Data", "registros"});
+    const auto content = [](const QString &key) {
+        const ContentTable &t = ContentTables::byKey(key);
+        return table(t.table, t.columns);
+    };
+    Table termos = content(QStringLiteral("tbGlossario"));
+    Table poderes = content(QStringLiteral("tbPoderes"));
+    Table dicionarios = content(QStringLiteral("tbDicionarios"));
+    Table contatos = content(QStringLiteral("tbContatos"));
+    Table versoes = table(ContentTables::versionTable, ContentTables::versionColumns());
 
     for (const QJsonValue v : readArray(dir, QStringLiteral("termos.json")))
         termos.rows.append(row(v.toObject(), termos.columns));

@@ -1,12 +1,19 @@
-#include "form.h"
+#include "shell/form.h"
 
-#include "zavi.h"
+#include "shell/zavi.h"
 
-TForm::TForm(const QString &caption, Zavi *app)
+TForm::TForm(Zavi *app, const QString &name, const QString &caption)
     : QObject(app), m_app(app), m_caption(caption), m_dialogs(app->dialogs())
-{}
+{
+    setObjectName(name);
+}
 
 TForm::~TForm() = default;
+
+PlatformServices *TForm::services() const
+{
+    return m_app->services();
+}
 
 void TForm::FormCreate(std::unique_ptr<ScrollFrame> frame)
 {
@@ -29,6 +36,14 @@ void TForm::hide()
         return;
     m_visible = false;
     emit visibleChanged();
+}
+
+void TForm::moveTo(TForm *next)
+{
+    guarded([this, next] {
+        next->show();
+        hide();
+    });
 }
 
 void TForm::setFocusedControl(const QString &name)

@@ -1,6 +1,6 @@
-#include "listfilter.h"
+#include "shell/listfilter.h"
 
-#include "collation.h"
+#include "data/collation.h"
 
 ListFilter::ListFilter(QAbstractItemModel *source, const QByteArray &textRole, QObject *parent)
     : QSortFilterProxyModel(parent)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dialogs.h"
-#include "errors.h"
+#include "data/errors.h"
+#include "shell/dialogs.h"
 
 #include <QCoreApplication>
 #include <exception>

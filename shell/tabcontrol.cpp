@@ -1,4 +1,4 @@
-#include "tabcontrol.h"
+#include "shell/tabcontrol.h"
 
 TabControl::TabControl(int pageCount, QObject *parent) : QObject(parent), m_pageCount(pageCount) {}
 

@@ -1,6 +1,6 @@
-#include "keyboard.h"
+#include "shell/keyboard.h"
 
-#include "guard.h"
+#include "shell/guard.h"
 
 void KeyboardAvoidance::FormCreate(ScrollFrame *frame)
 {

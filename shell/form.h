@@ -1,13 +1,14 @@
 #pragma once
 
-#include "guard.h"
-#include "keyboard.h"
+#include "shell/guard.h"
+#include "shell/keyboard.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
 
 class Dialogs;
+class PlatformServices;
 class Zavi;
 
 // Stores a screen state's new value; true when it changed, so that the caller signals it.
@@ -24,7 +25,7 @@ template <typename T> bool store(T &field, const T &value)
 class TForm : public QObject
 {
     Q_OBJECT
-    Q_MOC_INCLUDE("dialogs.h")
+    Q_MOC_INCLUDE("shell/dialogs.h")
     QML_ELEMENT
     QML_UNCREATABLE("Screens are created by the app.")
     Q_PROPERTY(QString caption READ caption CONSTANT)
@@ -37,10 +38,12 @@ public:
     static constexpr int clientWidth = 296;
     static constexpr int clientHeight = 541;
 
-    TForm(const QString &caption, Zavi *app);
+    // `name` is the screen's name in the app ("frmGlossario"), its object name.
+    TForm(Zavi *app, const QString &name, const QString &caption);
     ~TForm() override;
 
     [[nodiscard]] Zavi *app() const { return m_app; }
+    [[nodiscard]] PlatformServices *services() const;
     [[nodiscard]] const QString &caption() const { return m_caption; }
     [[nodiscard]] bool isVisible() const { return m_visible; }
     [[nodiscard]] Dialogs *dialogs() const { return m_dialogs; }
@@ -48,8 +51,14 @@ public:
     // Shows the screen; when it was hidden, its FormShow runs (and may throw).
     void show();
     void hide();
+    // Moves to another screen: shows it, then hides this one. A failure of the other
+    // screen's FormShow is reported and leaves this one shown.
+    void moveTo(TForm *next);
     // The window's close control.
     Q_INVOKABLE virtual void FormClose() {}
+
+    // Runs a handler's body inside the error boundary.
+    template <typename Body> void guarded(Body &&body) { runGuarded(m_dialogs, body); }
 
     // The control that has the focus, by object name; the design reports changes.
     [[nodiscard]] const QString &focusedControl() const { return m_focusedControl; }
@@ -75,7 +84,6 @@ signals:
 
 protected:
     virtual void FormShow() {}
-    template <typename Body> void guarded(Body &&body) { runGuarded(m_dialogs, body); }
 
 private:
     Zavi *m_app;

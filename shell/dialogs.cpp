@@ -1,4 +1,4 @@
-#include "dialogs.h"
+#include "shell/dialogs.h"
 
 void Dialogs::showMessage(const QString &text)
 {

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+class AccountPages;
+class TForm;
+class TDModulo;
+
+// Registration and profile: the state and the handlers of the main screen's page 2
+// (and of "Cadastrar" on its welcome page, which leads there).
+class TCadastro : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Registration belongs to the main screen.")
+    Q_PROPERTY(QStringList perfis READ perfis CONSTANT)
+    Q_PROPERTY(QStringList estados READ estados CONSTANT)
+    Q_PROPERTY(QString edEmail READ edEmail WRITE setEdEmail NOTIFY changed)
+    Q_PROPERTY(QString edNomeUsuario READ edNomeUsuario WRITE setEdNomeUsuario NOTIFY changed)
+    Q_PROPERTY(bool detailsEnabled READ detailsEnabled NOTIFY changed)
+    Q_PROPERTY(int cbPerfil READ cbPerfil WRITE setCbPerfil NOTIFY changed)
+    Q_PROPERTY(int cbUF READ cbUF WRITE setCbUF NOTIFY changed)
+    Q_PROPERTY(bool lbPerfilVisible READ lbPerfilVisible NOTIFY changed)
+    Q_PROPERTY(bool lbUFVisible READ lbUFVisible NOTIFY changed)
+    Q_PROPERTY(bool layVoltarVisible READ layVoltarVisible NOTIFY profileModeChanged)
+    Q_PROPERTY(QString btCadastroText READ btCadastroText NOTIFY profileModeChanged)
+
+public:
+    // The texts keep to what the server's columns hold.
+    static constexpr int nameLength = 50;
+    static constexpr int emailLength = 100;
+
+    // `form` is the screen that shows the page; `pages` its page moves and timer.
+    TCadastro(TForm *form, AccountPages *pages);
+
+    [[nodiscard]] static QStringList perfis();
+    [[nodiscard]] static QStringList estados();
+    [[nodiscard]] const QString &edEmail() const { return m_edEmail; }
+    void setEdEmail(const QString &text);
+    [[nodiscard]] const QString &edNomeUsuario() const { return m_edNomeUsuario; }
+    void setEdNomeUsuario(const QString &text);
+    // Whether edNomeUsuario, cbPerfil and cbUF are enabled.
+    [[nodiscard]] bool detailsEnabled() const { return m_detailsEnabled; }
+    // The selected positions of the two lists; -1 when nothing is selected.
+    [[nodiscard]] int cbPerfil() const { return m_cbPerfil; }
+    void setCbPerfil(int index);
+    [[nodiscard]] int cbUF() const { return m_cbUF; }
+    void setCbUF(int index);
+    [[nodiscard]] bool lbPerfilVisible() const { return m_lbPerfil; }
+    [[nodiscard]] bool lbUFVisible() const { return m_lbUF; }
+    [[nodiscard]] bool layVoltarVisible() const { return m_layVoltar; }
+    [[nodiscard]] QString btCadastroText() const;
+
+    // The e-mail format rule of the registration.
+    [[nodiscard]] static bool EmailValido(const QString &text);
+
+    // "Cadastrar" on the welcome page.
+    Q_INVOKABLE void SpeedButton3Click();
+    Q_INVOKABLE void btCadastroClick();
+    // Loads the user's record from the server into the page ("Meu Perfil").
+    Q_INVOKABLE void callPerfilClick();
+    Q_INVOKABLE void edEmailExit();
+    // Key handlers take Qt key codes; Return and Enter move on.
+    Q_INVOKABLE void edEmailKeyUp(int key);
+    Q_INVOKABLE void edNomeUsuarioKeyUp(int key);
+    Q_INVOKABLE void cbPerfilKeyUp(int key);
+    Q_INVOKABLE void cbUFKeyUp(int key);
+
+signals:
+    void changed();
+    void profileModeChanged();
+
+private:
+    template <typename Body> void guarded(Body &&body);
+    void prcVerificarEmail();
+    void cbPerfilChange();
+    void cbUFChange();
+    void enableDetails();
+    void setProfileMode();
+    [[nodiscard]] TDModulo *dm() const;
+
+    TForm *m_form;
+    AccountPages *m_pages;
+    QString m_edEmail;
+    QString m_edNomeUsuario;
+    bool m_detailsEnabled = false;
+    int m_cbPerfil = -1;
+    int m_cbUF = -1;
+    bool m_lbPerfil = true;
+    bool m_lbUF = true;
+    bool m_layVoltar = false;
+    bool m_checkingEmail = false;
+};

@@ -1,0 +1,51 @@
+import QtQuick
+import Zavi
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+
+// The main screen's page 1: the welcome page of a device on which nobody is registered.
+Item {
+    id: page
+    required property TfrmLogin form
+    objectName: "ti_1BoasVindas"
+    ColumnLayout {
+        width: 281
+        height: 406
+        anchors.centerIn: parent
+        spacing: 0
+        Image {
+            Layout.preferredWidth: 281
+            Layout.preferredHeight: 114
+            source: "images/logo.svg"
+            sourceSize: Qt.size(562, 228)
+            fillMode: Image.PreserveAspectFit
+        }
+        ScrollView {
+            Layout.topMargin: 10
+            Layout.preferredWidth: 281
+            Layout.preferredHeight: 229
+            TextArea {
+                objectName: "memBoasVindas"
+                readOnly: true
+                wrapMode: TextEdit.Wrap
+                font.pixelSize: 11
+                font.bold: true
+                padding: 0
+                background: null
+                text: "Olá, bem-vindo ao Zavi!\n\n"
+                      + "O Zavi é um aplicativo móvel nas plataformas iOS, Android e Windows, voltado para os profissionais do Jornalismo e do Direito do Estado de Sergipe. Sua função é oferecer expressões e termos jurídicos em linguagem acessível, além de informações úteis, com agenda de contatos de autoridades e conteúdos dos poderes Executivo, Legislativo e Judiciário.\n\n"
+                      + "Faça o cadastro e deixe sua sugestão para aprimorarmos nossos serviços. Obrigado!"
+            }
+        }
+        Item { Layout.fillHeight: true }
+        MenuButton {
+            objectName: "SpeedButton3"
+            Layout.preferredWidth: 281
+            Layout.preferredHeight: 44
+            font.pixelSize: 18
+            text: "Cadastrar"
+            onClicked: page.form.cadastro.SpeedButton3Click()
+        }
+    }
+}

@@ -1,0 +1,93 @@
+import QtQuick
+import Zavi
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+
+// The main screen's page 2: registration and profile.
+Item {
+    id: page
+    required property TfrmLogin form
+    objectName: "ti_2Cadastrar"
+    ColumnLayout {
+        anchors { left: parent.left; right: parent.right; top: parent.top; margins: 16 }
+        spacing: 8
+        Label {
+            objectName: "Label4"
+            Layout.alignment: Qt.AlignHCenter
+            Layout.bottomMargin: 8
+            text: "CADASTRO"
+            font.pixelSize: 20
+            font.bold: true
+            color: Material.primary
+        }
+        TextField {
+            objectName: "edEmail"
+            Layout.fillWidth: true
+            placeholderText: "E-mail"
+            inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
+            EnterKey.type: Qt.EnterKeyNext
+            maximumLength: 100
+            text: page.form.cadastro.edEmail
+            onTextEdited: page.form.cadastro.edEmail = text
+            onActiveFocusChanged: if (!activeFocus) page.form.cadastro.edEmailExit()
+            Keys.onReleased: event => page.form.cadastro.edEmailKeyUp(event.key)
+        }
+        TextField {
+            objectName: "edNomeUsuario"
+            Layout.fillWidth: true
+            placeholderText: "Nome de Usuário"
+            EnterKey.type: Qt.EnterKeyNext
+            maximumLength: 50
+            enabled: page.form.cadastro.detailsEnabled
+            text: page.form.cadastro.edNomeUsuario
+            onTextEdited: page.form.cadastro.edNomeUsuario = text
+            Keys.onReleased: event => page.form.cadastro.edNomeUsuarioKeyUp(event.key)
+        }
+        PlaceholderCombo {
+            objectName: "cbPerfil"
+            Layout.fillWidth: true
+            model: page.form.cadastro.perfis
+            placeholder: "Perfil"
+            placeholderVisible: page.form.cadastro.lbPerfilVisible
+            enabled: page.form.cadastro.detailsEnabled
+            currentIndex: page.form.cadastro.cbPerfil
+            onActivated: index => page.form.cadastro.cbPerfil = index
+            Keys.onReleased: event => page.form.cadastro.cbPerfilKeyUp(event.key)
+        }
+        PlaceholderCombo {
+            objectName: "cbUF"
+            Layout.fillWidth: true
+            model: page.form.cadastro.estados
+            placeholder: "UF"
+            placeholderVisible: page.form.cadastro.lbUFVisible
+            enabled: page.form.cadastro.detailsEnabled
+            currentIndex: page.form.cadastro.cbUF
+            onActivated: index => page.form.cadastro.cbUF = index
+            Keys.onReleased: event => page.form.cadastro.cbUFKeyUp(event.key)
+        }
+    }
+    ColumnLayout {
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+        anchors.bottomMargin: 20
+        spacing: 12
+        MenuButton {
+            objectName: "btCadastro"
+            Layout.alignment: Qt.AlignHCenter
+            Layout.preferredWidth: 264
+            Layout.preferredHeight: 44
+            font.pixelSize: 18
+            text: page.form.cadastro.btCadastroText
+            onClicked: page.form.cadastro.btCadastroClick()
+        }
+        FooterButton {
+            objectName: "SpeedButton6"
+            Layout.alignment: Qt.AlignHCenter
+            Layout.preferredWidth: 168
+            Layout.preferredHeight: 31
+            visible: page.form.cadastro.layVoltarVisible
+            text: "Voltar ao Menu Principal"
+            onClicked: page.form.SpeedButton4Click()
+        }
+    }
+}

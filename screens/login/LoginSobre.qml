@@ -1,0 +1,38 @@
+import QtQuick
+import Zavi
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+
+// The main screen's page 3: about.
+Item {
+    id: page
+    required property TfrmLogin form
+    objectName: "ti_3Sobre"
+    ScrollView {
+        width: 259
+        height: 305
+        anchors.centerIn: parent
+        anchors.verticalCenterOffset: -28
+        TextArea {
+            objectName: "memSobre"
+            readOnly: true
+            wrapMode: TextEdit.Wrap
+            horizontalAlignment: TextEdit.AlignJustify
+            font.pixelSize: 16
+            background: null
+            text: "SOBRE\n\n"
+                  + "O Zavi - Pautalex nasceu da parceria entre estudantes de Jornalismo e de Direito, que reuniram as dúvidas de quem cobre a Justiça e as respostas de quem trabalha com ela. O projeto teve a orientação acadêmica de professores das duas áreas e foi desenvolvido pela equipe de engenharia do Zavi."
+        }
+    }
+    FooterButton {
+        objectName: "SpeedButton4"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 20 + 3
+        width: 168
+        height: 31
+        text: "Voltar ao Menu Principal"
+        onClicked: page.form.SpeedButton4Click()
+    }
+}

@@ -1,0 +1,66 @@
+import QtQuick
+import Zavi
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+
+// The main screen's page 5: suggestions.
+Item {
+    id: page
+    required property TfrmLogin form
+    objectName: "ti_5Sugestoes"
+    ToolBar {
+        id: toolBar1
+        objectName: "ToolBar1"
+        anchors { left: parent.left; right: parent.right; top: parent.top }
+        Label {
+            objectName: "Label6"
+            anchors.centerIn: parent
+            text: "Sugestões"
+            font.pixelSize: 20
+            font.bold: true
+            color: "white"
+        }
+    }
+    ColumnLayout {
+        anchors { left: parent.left; right: parent.right; top: toolBar1.bottom; bottom: voltar5.top; margins: 16 }
+        spacing: 12
+        Label {
+            objectName: "Label7"
+            Layout.fillWidth: true
+            wrapMode: Text.WordWrap
+            font.pixelSize: 14
+            text: "Envie suas sugestões, dúvidas ou críticas para a equipe do Zavi e nos ajude a melhorar ainda mais essa ferramenta."
+        }
+        ScrollView {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            TextArea {
+                objectName: "memMsg"
+                wrapMode: TextEdit.Wrap
+                font.pixelSize: 15
+                text: page.form.sugestoes.memMsg
+                onTextChanged: page.form.sugestoes.memMsg = text
+            }
+        }
+        MenuButton {
+            objectName: "Button4"
+            Layout.fillWidth: true
+            Layout.preferredHeight: 44
+            font.pixelSize: 18
+            text: "Enviar Mensagem"
+            onClicked: page.form.sugestoes.Button4Click()
+        }
+    }
+    FooterButton {
+        id: voltar5
+        objectName: "SpeedButton5"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 20 + 3
+        width: 168
+        height: 31
+        text: "Voltar ao Menu Principal"
+        onClicked: page.form.SpeedButton4Click()
+    }
+}

@@ -1,0 +1,207 @@
+#include "screens/login/login.h"
+
+#include "account/cadastro.h"
+#include "account/sugestoes.h"
+#include "data/dataset.h"
+#include "data/modulo.h"
+#include "screens/glossario/glossario.h"
+#include "shell/tabcontrol.h"
+#include "shell/zavi.h"
+
+#include <QTimer>
+
+namespace {
+// The interval of the content update timer after a run: hourly.
+constexpr int updateEveryMs = 3600000;
+
+template <typename T> void change(TfrmLogin *form, T &field, const T &value)
+{
+    if (store(field, value))
+        emit form->progressChanged();
+}
+} // namespace
+
+TfrmLogin::TfrmLogin(Zavi *app)
+    : TForm(app, QStringLiteral("frmLogin"), QStringLiteral("Zavi")), m_dm(app->DModulo()),
+      m_tcLogin(new TabControl(6, this)), m_tmAtualizar(new QTimer(this)),
+      m_cadastro(new TCadastro(this, this)), m_sugestoes(new TSugestoes(this, this)),
+      m_atualizacao(m_dm, {[this] { m_tcLogin->goToPage(ti_4Atualizar); }, [this] { goToMenu(); },
+                           [this](const QString &text) { change(this, m_lbAtualizando, text); },
+                           [this](double minimum, double maximum) {
+                               change(this, m_progressMinimum, minimum);
+                               change(this, m_progressMaximum, maximum);
+                           },
+                           [this](double position) { change(this, m_progressValue, position); },
+                           [] { processEventsGuarded(); }})
+{
+    // Created disabled, with the platform's default first interval.
+    m_tmAtualizar->setInterval(1000);
+    connect(m_tmAtualizar, &QTimer::timeout, this, &TfrmLogin::tmAtualizarTimer);
+    Dataset *usuario = m_dm->uqryLocalUsuario();
+    connect(usuario, &Dataset::currentChanged, this, &TfrmLogin::nomeUsuarioChanged);
+    connect(usuario, &Dataset::activeChanged, this, &TfrmLogin::nomeUsuarioChanged);
+}
+
+QString TfrmLogin::nomeUsuario() const
+{
+    return m_dm->uqryLocalUsuario()->asString(QStringLiteral("nome"));
+}
+
+void TfrmLogin::goToCadastro()
+{
+    m_tcLogin->goToPage(ti_2Cadastrar);
+}
+
+void TfrmLogin::goToMenu()
+{
+    m_tcLogin->goToPage(ti_0Menu);
+}
+
+void TfrmLogin::enableUpdates(bool enabled)
+{
+    // Enabling a running timer must not restart its interval.
+    if (!enabled)
+        m_tmAtualizar->stop();
+    else if (!m_tmAtualizar->isActive())
+        m_tmAtualizar->start();
+}
+
+void TfrmLogin::tmAtualizarTimer()
+{
+    // A run waiting at a yield keeps a second one from starting.
+    if (m_atualizacao.isRunning())
+        return;
+    guarded([this] {
+        const bool connected = m_atualizacao.connect();
+        m_tmAtualizar->stop();
+        // Without the server the run ends silently and tries again in an hour.
+        if (connected)
+            m_atualizacao.run();
+        m_tmAtualizar->setInterval(updateEveryMs);
+        m_tmAtualizar->start();
+    });
+    // The progress page has no way out: a run stopped by an error leaves it.
+    if (m_tcLogin->page() == ti_4Atualizar)
+        goToMenu();
+}
+
+void TfrmLogin::FormShow()
+{
+    m_dm->reconnectLocal();
+    Dataset *usuario = m_dm->uqryLocalUsuario();
+    usuario->open();
+    if (usuario->asInteger(QStringLiteral("usuario_id")) == 0) {
+        m_tcLogin->setPage(ti_1BoasVindas);
+        return;
+    }
+    m_tcLogin->setPage(ti_0Menu);
+    enableUpdates(true);
+    m_contactTaps = 0;
+    m_profileTaps = 0;
+}
+
+void TfrmLogin::Button1Click()
+{
+    guarded([this] {
+        auto *glossario = app()->screen<TfrmGlossario>();
+        glossario->tcGlossario()->setPage(0);
+        moveTo(glossario);
+        m_dm->uqryLocalGlossario()->open();
+    });
+}
+
+void TfrmLogin::Button2Click()
+{
+    guarded([this] {
+        dialogs()->showMessage(tr("As Esferas de Poder estarão disponíveis em breve."));
+    });
+}
+
+void TfrmLogin::Button3Click()
+{
+    guarded([this] { dialogs()->showMessage(tr("Os Adicionais estarão disponíveis em breve.")); });
+}
+
+void TfrmLogin::SpeedButton1Click()
+{
+    guarded([this] { m_tcLogin->goToPage(ti_3Sobre); });
+}
+
+void TfrmLogin::btSairClick()
+{
+    guarded([this] {
+        hide();
+        emit closed();
+    });
+}
+
+void TfrmLogin::FormClose()
+{
+    btSairClick();
+}
+
+void TfrmLogin::SpeedButton4Click()
+{
+    guarded([this] { goToMenu(); });
+}
+
+void TfrmLogin::setCallouts(bool fale, bool perfil, bool amigos)
+{
+    if (m_callFale == fale && m_callPerfil == perfil && m_callAmigos == amigos)
+        return;
+    m_callFale = fale;
+    m_callPerfil = perfil;
+    m_callAmigos = amigos;
+    emit calloutsChanged();
+}
+
+void TfrmLogin::Image4Click()
+{
+    guarded([this] {
+        setCallouts(true, false, false);
+        if (m_contactTaps == 1) {
+            callFaleClick();
+            m_contactTaps = 0;
+            m_profileTaps = 0;
+            setCallouts(false, m_callPerfil, m_callAmigos);
+        } else {
+            ++m_contactTaps;
+        }
+    });
+}
+
+void TfrmLogin::Image5Click()
+{
+    guarded([this] {
+        setCallouts(false, true, false);
+        if (m_profileTaps == 1) {
+            callPerfilClick();
+            m_contactTaps = 0;
+            m_profileTaps = 0;
+            setCallouts(m_callFale, false, m_callAmigos);
+        } else {
+            ++m_profileTaps;
+        }
+    });
+}
+
+void TfrmLogin::Image3Click()
+{
+    guarded([this] {
+        setCallouts(m_callFale, m_callPerfil, true);
+        dialogs()->showMessage(tr("Recurso Indisponível nessa plataforma"));
+    });
+}
+
+void TfrmLogin::callFaleClick()
+{
+    guarded([this] {
+        m_tcLogin->goToPage(ti_5Sugestoes);
+        setFocus(QStringLiteral("memMsg"));
+    });
+}
+
+void TfrmLogin::callPerfilClick()
+{
+    m_cadastro->callPerfilClick();
+}
