@@ -2,7 +2,6 @@
 
 #include "account/cadastro.h"
 
-#include "account/pages.h"
 #include "data/connection.h"
 #include "data/dataset.h"
 #include "data/errors.h"
@@ -36,7 +35,8 @@ Dataset *openRemoteUser(TDModulo *dm, const QString &email)
 }
 } // namespace
 
-TCadastro::TCadastro(TForm *form, AccountPages *pages) : QObject(form), m_form(form), m_pages(pages)
+TCadastro::TCadastro(TForm *form, AccountPages pages)
+    : QObject(form), m_form(form), m_pages(std::move(pages))
 {}
 
 template <typename Body> void TCadastro::guarded(Body &&body)
@@ -169,8 +169,8 @@ void TCadastro::SpeedButton3Click()
             QCoreApplication::processEvents(); // let the dialog show before the wait
             QThread::msleep(100);
             dm()->uniConnRemoto()->open();
-            m_pages->enableUpdates(false);
-            m_pages->goToCadastro();
+            m_pages.switchUpdates(false);
+            m_pages.showForm();
             m_form->setFocus(QStringLiteral("edEmail"));
             activity->hideActivity();
         } catch (const std::exception &) {
@@ -294,8 +294,8 @@ void TCadastro::btCadastroClick()
         Dataset *local = dm()->uqryLocalUsuario();
         local->close();
         local->open();
-        m_pages->goToMenu();
-        m_pages->enableUpdates(true);
+        m_pages.showMenu();
+        m_pages.switchUpdates(true);
     });
 }
 
@@ -310,6 +310,6 @@ void TCadastro::callPerfilClick()
         setCbUF(int(usuario->asInteger(QStringLiteral("UF"))));
         enableDetails();
         setProfileMode();
-        m_pages->goToCadastro();
+        m_pages.showForm();
     });
 }

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "account/pages.h"
+
 #include <QObject>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
-class AccountPages;
 class TForm;
 class TDModulo;
 
@@ -33,7 +34,7 @@ public:
     static constexpr int emailLength = 100;
 
     // `form` is the screen that shows the page; `pages` its page moves and timer.
-    TCadastro(TForm *form, AccountPages *pages);
+    TCadastro(TForm *form, AccountPages pages);
 
     [[nodiscard]] static QStringList perfis();
     [[nodiscard]] static QStringList estados();
@@ -82,7 +83,7 @@ private:
     [[nodiscard]] TDModulo *dm() const;
 
     TForm *m_form;
-    AccountPages *m_pages;
+    AccountPages m_pages;
     QString m_edEmail;
     QString m_edNomeUsuario;
     bool m_detailsEnabled = false;

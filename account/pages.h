@@ -1,17 +1,15 @@
 #pragma once
 
+#include <functional>
+
 // What the account pages need of the main screen that holds them: its page moves and
 // the content update's timer.
-class AccountPages
+struct AccountPages
 {
-public:
     // Slides to the registration and profile page.
-    virtual void goToCadastro() = 0;
+    std::function<void()> showForm;
     // Slides to the menu.
-    virtual void goToMenu() = 0;
+    std::function<void()> showMenu;
     // Switches the content update's timer; enabling a running timer changes nothing.
-    virtual void enableUpdates(bool enabled) = 0;
-
-protected:
-    ~AccountPages() = default;
+    std::function<void(bool enabled)> switchUpdates;
 };

@@ -2,7 +2,6 @@
 
 #include "account/sugestoes.h"
 
-#include "account/pages.h"
 #include "data/dataset.h"
 #include "data/modulo.h"
 #include "shell/dialogs.h"
@@ -10,8 +9,8 @@
 #include "shell/platform.h"
 #include "shell/zavi.h"
 
-TSugestoes::TSugestoes(TForm *form, AccountPages *pages)
-    : QObject(form), m_form(form), m_pages(pages)
+TSugestoes::TSugestoes(TForm *form, AccountPages pages)
+    : QObject(form), m_form(form), m_pages(std::move(pages))
 {}
 
 void TSugestoes::setMemMsg(const QString &text)
@@ -44,6 +43,6 @@ void TSugestoes::Button4Click()
         sugestoes->post();
         m_form->dialogs()->showMessage(
             tr("Mensagem enviada! Analisaremos com atenção. Muito Obrigado!"));
-        m_pages->goToMenu();
+        m_pages.showMenu();
     });
 }

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "account/pages.h"
+
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
-class AccountPages;
 class TForm;
 
 // Suggestions: the state and the handler of the main screen's page 5.
@@ -15,7 +16,7 @@ class TSugestoes : public QObject
     Q_PROPERTY(QString memMsg READ memMsg WRITE setMemMsg NOTIFY memMsgChanged)
 
 public:
-    TSugestoes(TForm *form, AccountPages *pages);
+    TSugestoes(TForm *form, AccountPages pages);
 
     [[nodiscard]] const QString &memMsg() const { return m_memMsg; }
     void setMemMsg(const QString &text);
@@ -28,6 +29,6 @@ signals:
 
 private:
     TForm *m_form;
-    AccountPages *m_pages;
+    AccountPages m_pages;
     QString m_memMsg;
 };

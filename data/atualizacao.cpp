@@ -81,7 +81,7 @@ ContentUpdate::ContentUpdate(TDModulo *dm, UpdateScreen screen)
     : m_dm(dm), m_screen(std::move(screen))
 {}
 
-bool ContentUpdate::connect()
+bool ContentUpdate::connectRemote()
 {
     try {
         m_dm->uniConnRemoto()->open();

@@ -32,7 +32,7 @@ public:
     ContentUpdate(TDModulo *dm, UpdateScreen screen);
 
     // Connects the remote database; false, and nothing else done, when it cannot.
-    [[nodiscard]] bool connect();
+    [[nodiscard]] bool connectRemote();
     // The checks and reloads, then the move to the menu. A failure rolls back the
     // table being reloaded and is thrown.
     void run();

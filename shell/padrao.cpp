@@ -2,6 +2,8 @@
 
 #include "shell/zavi.h"
 
+#include <QScopeGuard>
+
 TfrmPadrao::TfrmPadrao(Zavi *app, const QString &name, const QString &caption)
     : TForm(app, name, caption)
 {}
@@ -13,6 +15,9 @@ void TfrmPadrao::btMenuClick()
 
 void TfrmPadrao::FormClose()
 {
-    guarded([this] { app()->mainScreen()->show(); });
-    hide();
+    guarded([this] {
+        // The window closes whatever happens to the main screen.
+        const auto closing = qScopeGuard([this] { hide(); });
+        app()->mainScreen()->show();
+    });
 }

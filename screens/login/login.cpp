@@ -8,6 +8,7 @@
 #include "shell/tabcontrol.h"
 #include "shell/zavi.h"
 
+#include <QScopeGuard>
 #include <QTimer>
 
 namespace {
@@ -24,7 +25,8 @@ template <typename T> void change(TfrmLogin *form, T &field, const T &value)
 TfrmLogin::TfrmLogin(Zavi *app)
     : TForm(app, QStringLiteral("frmLogin"), QStringLiteral("Zavi")), m_dm(app->DModulo()),
       m_tcLogin(new TabControl(6, this)), m_tmAtualizar(new QTimer(this)),
-      m_cadastro(new TCadastro(this, this)), m_sugestoes(new TSugestoes(this, this)),
+      m_cadastro(new TCadastro(this, accountPages())),
+      m_sugestoes(new TSugestoes(this, accountPages())),
       m_atualizacao(m_dm, {[this] { m_tcLogin->goToPage(ti_4Atualizar); }, [this] { goToMenu(); },
                            [this](const QString &text) { change(this, m_lbAtualizando, text); },
                            [this](double minimum, double maximum) {
@@ -47,9 +49,10 @@ QString TfrmLogin::nomeUsuario() const
     return m_dm->uqryLocalUsuario()->asString(QStringLiteral("nome"));
 }
 
-void TfrmLogin::goToCadastro()
+AccountPages TfrmLogin::accountPages()
 {
-    m_tcLogin->goToPage(ti_2Cadastrar);
+    return {[this] { m_tcLogin->goToPage(ti_2Cadastrar); }, [this] { goToMenu(); },
+            [this](bool enabled) { enableUpdates(enabled); }};
 }
 
 void TfrmLogin::goToMenu()
@@ -59,7 +62,6 @@ void TfrmLogin::goToMenu()
 
 void TfrmLogin::enableUpdates(bool enabled)
 {
-    // Enabling a running timer must not restart its interval.
     if (!enabled)
         m_tmAtualizar->stop();
     else if (!m_tmAtualizar->isActive())
@@ -72,7 +74,12 @@ void TfrmLogin::tmAtualizarTimer()
     if (m_atualizacao.isRunning())
         return;
     guarded([this] {
-        const bool connected = m_atualizacao.connect();
+        // The progress page has no way out: a run stopped by an error leaves it.
+        const auto leaveProgress = qScopeGuard([this] {
+            if (m_tcLogin->page() == ti_4Atualizar)
+                goToMenu();
+        });
+        const bool connected = m_atualizacao.connectRemote();
         m_tmAtualizar->stop();
         // Without the server the run ends silently and tries again in an hour.
         if (connected)
@@ -80,9 +87,6 @@ void TfrmLogin::tmAtualizarTimer()
         m_tmAtualizar->setInterval(updateEveryMs);
         m_tmAtualizar->start();
     });
-    // The progress page has no way out: a run stopped by an error leaves it.
-    if (m_tcLogin->page() == ti_4Atualizar)
-        goToMenu();
 }
 
 void TfrmLogin::FormShow()

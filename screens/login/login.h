@@ -12,7 +12,7 @@ class TSugestoes;
 
 // The main screen: the menu, the welcome page, registration and profile, about, the
 // progress of the content update and suggestions, as the six pages of tcLogin.
-class TfrmLogin : public TForm, public AccountPages
+class TfrmLogin : public TForm
 {
     Q_OBJECT
     Q_MOC_INCLUDE("account/cadastro.h")
@@ -72,11 +72,6 @@ public:
     Q_INVOKABLE void callPerfilClick();
     void FormClose() override;
 
-    // The account pages' moves.
-    void goToCadastro() override;
-    void goToMenu() override;
-    void enableUpdates(bool enabled) override;
-
 signals:
     // The main screen was closed: the application ends.
     void closed();
@@ -88,8 +83,12 @@ protected:
     void FormShow() override;
 
 private:
+    // The page moves and the timer switch of registration and suggestions.
+    AccountPages accountPages();
+    void goToMenu();
+    // Enabling a running timer does not restart its interval.
+    void enableUpdates(bool enabled);
     void setCallouts(bool fale, bool perfil, bool amigos);
-    void setProgress(const QString &text, double minimum, double maximum, double value);
 
     TDModulo *m_dm;
     TabControl *m_tcLogin;
