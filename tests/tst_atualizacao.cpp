@@ -6,6 +6,7 @@
 #include "data/connection.h"
 #include "data/dataset.h"
 #include "data/modulo.h"
+#include "data/tables.h"
 #include "screens/login/login.h"
 #include "shell/dialogs.h"
 #include "shell/tabcontrol.h"
@@ -29,13 +30,19 @@
 
 namespace {
 
-const QStringList keys = {QStringLiteral("tbGlossario"), QStringLiteral("tbPoderes"),
-                          QStringLiteral("tbDicionarios"), QStringLiteral("tbContatos")};
-const QHash<QString, QString> tableOf = {
-    {QStringLiteral("tbGlossario"), QStringLiteral("termos_tb")},
-    {QStringLiteral("tbPoderes"), QStringLiteral("poderes_tb")},
-    {QStringLiteral("tbDicionarios"), QStringLiteral("dicionarios_tb")},
-    {QStringLiteral("tbContatos"), QStringLiteral("contatos_tb")}};
+QStringList contentKeys()
+{
+    QStringList keys;
+    for (const ContentTable &table : ContentTables::all())
+        keys.append(table.key);
+    return keys;
+}
+const QStringList keys = contentKeys();
+
+QString tableOf(const QString &key)
+{
+    return ContentTables::byKey(key).table;
+}
 
 // Every row of a query on the local file, through a connection of the test's own.
 QList<QVariantList> localRows(const LocalDbFixture &local, const QString &sql)
@@ -107,8 +114,10 @@ public:
     explicit Scene(QHash<QString, QString> extra)
     {
         local.registerUser(7, QStringLiteral("Ana"));
-        for (const QString &key : keys)
+        for (const QString &key : keys) {
+            localVersion(key, 1);
             remoteVersion(key, 1);
+        }
         extra.insert(QStringLiteral("ZAVI_LOCAL_DB"), local.path());
         m_settings = server.settings(extra);
     }
@@ -173,13 +182,13 @@ public:
     }
     [[nodiscard]] int localCount(const QString &key) const
     {
-        return local.scalar(QStringLiteral("SELECT count(*) FROM ") + tableOf.value(key)).toInt();
+        return local.scalar(QStringLiteral("SELECT count(*) FROM ") + tableOf(key)).toInt();
     }
     // The whole of a local table, for telling whether it was touched.
     [[nodiscard]] QList<QVariantList> localTable(const QString &key) const
     {
         return localRows(local,
-                         QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(tableOf.value(key)));
+                         QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(tableOf(key)));
     }
     [[nodiscard]] QVariantList localVersionRow(const QString &key) const
     {

@@ -2,6 +2,7 @@
 // database and the demo server's content hold exactly their rows.
 
 #include "data/collation.h"
+#include "data/tables.h"
 #include "tests/fixtures.h"
 #include "tools/content.h"
 
@@ -20,11 +21,14 @@ namespace {
 const QString contentDir = QStringLiteral(ZAVI_CONTENT_DIR);
 
 // Where a version row's key points.
-const QList<std::pair<QString, QString>> versionKeys = {
-    {QStringLiteral("tbGlossario"), QStringLiteral("termos_tb")},
-    {QStringLiteral("tbPoderes"), QStringLiteral("poderes_tb")},
-    {QStringLiteral("tbDicionarios"), QStringLiteral("dicionarios_tb")},
-    {QStringLiteral("tbContatos"), QStringLiteral("contatos_tb")}};
+QList<std::pair<QString, QString>> keysAndTables()
+{
+    QList<std::pair<QString, QString>> pairs;
+    for (const ContentTable &table : ContentTables::all())
+        pairs.append({table.key, table.table});
+    return pairs;
+}
+const QList<std::pair<QString, QString>> versionKeys = keysAndTables();
 
 template <typename Tables> auto &tableNamed(Tables &tables, const QString &name)
 {

@@ -90,11 +90,11 @@ private slots:
         db.registerUser(3, QStringLiteral("Ana"));
         TestServices services;
         // A server that does not answer: nothing listens on port 1.
-        Zavi zavi(Settings::fromValues({{QStringLiteral("ZAVI_LOCAL_DB"), db.path()},
-                                        {QStringLiteral("ZAVI_REMOTE_HOST"),
-                                         QStringLiteral("127.0.0.1")},
-                                        {QStringLiteral("ZAVI_REMOTE_PORT"), QStringLiteral("1")}}),
-                  &services);
+        Zavi zavi(
+            Settings::fromValues({{QStringLiteral("ZAVI_LOCAL_DB"), db.path()},
+                                  {QStringLiteral("ZAVI_REMOTE_HOST"), QStringLiteral("127.0.0.1")},
+                                  {QStringLiteral("ZAVI_REMOTE_PORT"), QStringLiteral("1")}}),
+            &services);
         TfrmLogin *login = zavi.screen<TfrmLogin>();
         zavi.start(login);
         // Each handler finds something to do: a glossary shown, the forms filled.
