@@ -1,6 +1,7 @@
 #include "data/connection.h"
 
 #include "data/errors.h"
+#include "data/errortext.h"
 
 #include <QFileInfo>
 #include <QSqlError>
@@ -69,9 +70,9 @@ void Connection::open()
             // Opening is lazy in SQLite: read the header now so a damaged file is told at once.
             QSqlQuery probe(m_db);
             if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
-                throw DbError(
-                    tr("O arquivo \"%1\" não é um banco de dados do Zavi utilizável (%2).")
-                        .arg(m_db.databaseName(), message(probe.lastError())));
+                fail(probe.lastError(),
+                     tr("O arquivo \"%1\" não é um banco de dados do Zavi utilizável (%2).")
+                         .arg(m_db.databaseName(), message(probe.lastError())));
         }
         if (m_check)
             m_check(m_db);
@@ -113,13 +114,18 @@ void Connection::rollback()
 
 QString Connection::message(const QSqlError &error) const
 {
-    QString text = error.databaseText().trimmed();
-    if (text.isEmpty())
-        text = error.driverText().trimmed();
-    return text;
+    return ErrorText::detail(error);
 }
 
 void Connection::fail(const QSqlError &error) const
 {
-    throw DbError(tr("Erro no banco de dados %1: %2").arg(m_label, message(error)));
+    fail(error, tr("Erro no banco de dados %1: %2").arg(m_label, message(error)));
+}
+
+void Connection::fail(const QSqlError &error, const QString &otherwise) const
+{
+    // Our own words when we know the failure, with the database's detail below them.
+    const QString ours =
+        ErrorText::forCode(m_db.driverName(), error.nativeErrorCode(), m_db.databaseName());
+    throw DbError(ours.isEmpty() ? otherwise : ours + u'\n' + message(error));
 }

@@ -42,6 +42,8 @@ public:
     // The text shown for a failure of this database.
     [[nodiscard]] QString message(const QSqlError &error) const;
     [[noreturn]] void fail(const QSqlError &error) const;
+    // The same, with `otherwise` as the text of a failure the app has no words of its own for.
+    [[noreturn]] void fail(const QSqlError &error, const QString &otherwise) const;
 
 signals:
     void aboutToClose();

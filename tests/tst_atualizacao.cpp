@@ -528,7 +528,7 @@ private slots:
         login->tmAtualizarTimer();
         QCOMPARE(scene.messages().size(), 1);
         QVERIFY2(
-            scene.messages().first().startsWith(QStringLiteral("Erro no banco de dados remoto")),
+            scene.messages().first().startsWith(QStringLiteral("A conexão com o servidor do Zavi")),
             qPrintable(scene.messages().first()));
         QCOMPARE(scene.pages, QList<int>());
         QCOMPARE(login->tcLogin()->page(), int(TfrmLogin::ti_0Menu));

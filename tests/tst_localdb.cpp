@@ -87,7 +87,7 @@ private slots:
         QTest::addColumn<QString>("dropTable");
         QTest::addColumn<QString>("expected");
         QTest::newRow("garbage bytes")
-            << QByteArray(4096, 'x') << QString() << QStringLiteral("não é um banco de dados");
+            << QByteArray(4096, 'x') << QString() << QStringLiteral("está danificado");
         QTest::newRow("missing table")
             << QByteArray() << QStringLiteral("usuarios_tb")
             << QStringLiteral("está incompleto: falta a tabela usuarios_tb");

@@ -132,17 +132,23 @@ private slots:
         QTest::addColumn<QString>("database");
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("ours"); // the first line, in the app's words
         const QString ip = QStringLiteral("127.0.0.1");
         QTest::newRow("nothing listens")
-            << ip << Port::NothingListens << QString() << QString() << "Can't connect";
+            << ip << Port::NothingListens << QString() << QString() << "Can't connect"
+            << "Sem conexão com o servidor do Zavi.";
         QTest::newRow("silent server")
-            << ip << Port::Silent << QString() << QString() << "Lost connection";
+            << ip << Port::Silent << QString() << QString() << "Lost connection"
+            << "A conexão com o servidor do Zavi caiu.";
         QTest::newRow("wrong password") << ip << Port::Server << QString() << "senha-errada-🙂"
-                                        << "Access denied";
+                                        << "Access denied"
+                                        << "O servidor do Zavi recusou o acesso do aplicativo.";
         QTest::newRow("unknown database")
-            << ip << Port::Server << "nao_existe" << QString() << "nao_existe";
+            << ip << Port::Server << "nao_existe" << QString() << "nao_existe"
+            << "O servidor do Zavi não está preparado";
         QTest::newRow("no host") << QString() << Port::Server << QString() << QString()
-                                 << "nenhum servidor está configurado";
+                                 << "nenhum servidor está configurado"
+                                 << "Erro no banco de dados remoto: ";
     }
     void failedConnectCarriesTheServersMessage()
     {
@@ -151,6 +157,7 @@ private slots:
         QFETCH(QString, database);
         QFETCH(QString, password);
         QFETCH(QString, expected);
+        QFETCH(QString, ours);
         QHash<QString, QString> values = {{QStringLiteral("ZAVI_REMOTE_HOST"), host},
                                           {QStringLiteral("ZAVI_REMOTE_TIMEOUT"), "1"}};
         SilentPort silent;
@@ -170,8 +177,7 @@ private slots:
 
         // Opening a query connects first, and fails the same way.
         const QString text = failureOf([&] { dm.uqryRemotoGlossario()->open(); });
-        QVERIFY2(text.startsWith(QStringLiteral("Erro no banco de dados remoto: ")),
-                 qPrintable(text));
+        QVERIFY2(text.startsWith(ours), qPrintable(text));
         QVERIFY2(text.contains(expected), qPrintable(text));
         QVERIFY2(!text.contains(settings.remotePassword()), "the password is in the message");
         QVERIFY(!dm.uniConnRemoto()->isConnected());
