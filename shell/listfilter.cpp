@@ -13,6 +13,9 @@ ListFilter::ListFilter(QAbstractItemModel *source, const QByteArray &textRole, Q
     connect(source, &QAbstractItemModel::rowsAboutToBeRemoved, this, stale);
     connect(source, &QAbstractItemModel::dataChanged, this, stale);
     setSourceModel(source);
+    for (const auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(this, signal, this, &ListFilter::noMatchChanged);
+    connect(this, &QAbstractItemModel::modelReset, this, &ListFilter::noMatchChanged);
     // Folded when the rows arrive, so that no keystroke pays for it.
     connect(source, &QAbstractItemModel::modelReset, this, [this] {
         if (m_keysStale)
@@ -27,6 +30,7 @@ void ListFilter::setSearchText(const QString &text)
         return;
     m_search = folded;
     invalidateRowsFilter();
+    emit noMatchChanged();
 }
 
 QString ListFilter::textAt(int row) const

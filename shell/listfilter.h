@@ -12,6 +12,7 @@ class ListFilter : public QSortFilterProxyModel
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Lists belong to their screen.")
+    Q_PROPERTY(bool noMatch READ noMatch NOTIFY noMatchChanged)
 
 public:
     ListFilter(QAbstractItemModel *source, const QByteArray &textRole, QObject *parent);
@@ -19,9 +20,14 @@ public:
     void setSearchText(const QString &text);
     // The text of the item at `row` of the filtered list; empty when out of range.
     [[nodiscard]] QString textAt(int row) const;
+    // True while a search is given and no item matches it.
+    [[nodiscard]] bool noMatch() const { return !m_search.isEmpty() && rowCount() == 0; }
 
     [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
+
+signals:
+    void noMatchChanged();
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;

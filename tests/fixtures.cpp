@@ -100,6 +100,12 @@ void clickItem(QQuickWindow *window, const QString &objectName)
     QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
 }
 
+void typeText(QQuickWindow *window, const QString &text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(window, c.toLatin1());
+}
+
 namespace {
 const char *const remoteVariables[] = {"ZAVI_REMOTE_HOST",  "ZAVI_REMOTE_PORT",
                                        "ZAVI_REMOTE_USER",  "ZAVI_REMOTE_PASSWORD",

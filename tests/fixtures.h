@@ -90,3 +90,5 @@ void prepareQml(QQmlEngine &engine);
 QQuickItem *findItem(QQuickWindow *window, const QString &objectName);
 // A real mouse click in the middle of the item.
 void clickItem(QQuickWindow *window, const QString &objectName);
+// Types the text key by key into the window (Latin-1 characters).
+void typeText(QQuickWindow *window, const QString &text);

@@ -73,12 +73,6 @@ void insertRemoteUser(const RemoteDbFixture &remote, const QString &email, const
                 {name, email, perfil, uf});
 }
 
-void typeText(QQuickWindow *window, const char *text)
-{
-    for (const char *c = text; *c; ++c)
-        QTest::keyClick(window, *c);
-}
-
 // A port on this machine where nothing listens.
 QString deadPort()
 {
@@ -405,7 +399,7 @@ private slots:
         app.login()->sugestoes()->setMemMsg(QStringLiteral("Sugestão"));
         app.login()->sugestoes()->Button4Click();
         QCOMPARE(app.messages().size(), 1);
-        QVERIFY2(app.messages().first().startsWith(QStringLiteral("Erro no banco de dados remoto")),
+        QVERIFY2(app.messages().first().startsWith(QStringLiteral("Sem conexão com o servidor")),
                  qPrintable(app.messages().first()));
         QCOMPARE(app.page(), int(TfrmLogin::ti_5Sugestoes));
         QCOMPARE(app.login()->sugestoes()->memMsg(), QStringLiteral("Sugestão"));

@@ -210,6 +210,54 @@ private slots:
         QTRY_VERIFY(!window->isVisible());
     }
 
+    // The list as a user meets it: a new search starts at the top, a search that finds
+    // nothing says so, a long term wraps, and the term page is out of sight.
+    void realDesignListAnswersSearches()
+    {
+        const QString longTerm = QStringLiteral(
+            "Ação direta de inconstitucionalidade por omissão de medida legislativa");
+        m_db->exec(QStringLiteral("INSERT INTO termos_tb VALUES (50, ?, 'x')"), {longTerm});
+        for (int i = 0; i < 30; ++i)
+            m_db->exec(QStringLiteral("INSERT INTO termos_tb VALUES (?, ?, 'x')"),
+                       {100 + i, QStringLiteral("Termo %1").arg(i, 2, 10, QLatin1Char('0'))});
+        QQmlEngine engine;
+        prepareQml(engine);
+        TestServices services;
+        Zavi zavi(m_db->settings(), &services, &engine);
+        zavi.start(zavi.screen<TfrmLogin>());
+        QVERIFY(QTest::qWaitForWindowExposed(zavi.window(zavi.screen<TfrmLogin>())));
+        clickItem(zavi.window(zavi.screen<TfrmLogin>()), "Button1");
+        QQuickWindow *window = zavi.window(zavi.screen<TfrmGlossario>());
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QQuickItem *list = findItem(window, "lboxGlossario");
+        QTRY_COMPARE(list->property("count").toInt(), terms.size() + 31);
+        QVERIFY(!findItem(window, "TabItem2")->isVisible());
+
+        // The long term's row holds it on two lines.
+        QTRY_VERIFY(list->property("contentHeight").toReal() > 0);
+        QQuickItem *row = nullptr;
+        for (QQuickItem *item : list->property("contentItem").value<QQuickItem *>()->childItems()) {
+            if (item->property("text").toString() == longTerm)
+                row = item;
+        }
+        QVERIFY(row);
+        QVERIFY2(row->height() > 60, qPrintable(QString::number(row->height())));
+
+        QMetaObject::invokeMethod(list, "positionViewAtEnd");
+        QTRY_VERIFY(list->property("contentY").toReal() > list->property("originY").toReal());
+        clickItem(window, "SearchBox1");
+        typeText(window, QStringLiteral("termo 2"));
+        QTRY_COMPARE(list->property("count").toInt(), 10);
+        QTRY_COMPARE(list->property("contentY").toReal(), list->property("originY").toReal());
+        QVERIFY(!findItem(window, "lbNenhumTermo")->isVisible());
+
+        typeText(window, QStringLiteral("xyz"));
+        QTRY_COMPARE(list->property("count").toInt(), 0);
+        QVERIFY(findItem(window, "lbNenhumTermo")->isVisible());
+        QCOMPARE(findItem(window, "lbNenhumTermo")->property("text").toString(),
+                 QStringLiteral("Nenhum termo encontrado."));
+    }
+
 private:
     std::unique_ptr<LocalDbFixture> m_db;
 };

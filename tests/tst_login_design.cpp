@@ -59,20 +59,43 @@ private slots:
         QCOMPARE(findItem(app.window, "Label1")->property("text").toString(),
                  QStringLiteral("Ana Souza"));
         QQuickItem *pages = findItem(app.window, "tcLogin");
-        const auto moveDuration = [&] {
-            return pages->property("contentItem")
-                .value<QQuickItem *>()
-                ->property("highlightMoveDuration");
-        };
-        QCOMPARE(moveDuration().toInt(), 0); // the show step sets its page at once
+        const auto moving = [&] { return pages->property("moving").toBool(); };
+        QVERIFY(!moving()); // the show step sets its page at once
 
         clickItem(app.window, "SpeedButton1"); // "Sobre"
         QCOMPARE(app.login()->tcLogin()->page(), int(TfrmLogin::ti_3Sobre));
         QCOMPARE(app.shownPage(), 3);
-        QVERIFY(moveDuration().toInt() > 0); // user actions slide
-        QTest::qWait(400);
+        QVERIFY(moving()); // user actions slide
+        QTRY_VERIFY(!moving());
         clickItem(app.window, "SpeedButton4"); // "Voltar ao Menu Principal"
         QTRY_COMPARE(app.shownPage(), 0);
+    }
+
+    // The update's slide from the menu to its page shows no page in between, and a
+    // settled page shows alone.
+    void aSlideShowsOnlyItsTwoPages()
+    {
+        LocalDbFixture db;
+        db.registerUser(3, QStringLiteral("Ana"));
+        App app(db);
+        QVERIFY(QTest::qWaitForWindowExposed(app.window));
+        const QStringList names = {"ti_0Menu",  "ti_1BoasVindas", "ti_2Cadastrar",
+                                   "ti_3Sobre", "ti_4Atualizar",  "ti_5Sugestoes"};
+        const auto shown = [&] {
+            QStringList visible;
+            for (const QString &name : names) {
+                if (findItem(app.window, name)->isVisible())
+                    visible.append(name);
+            }
+            return visible;
+        };
+        QCOMPARE(shown(), QStringList{"ti_0Menu"});
+        app.login()->tcLogin()->goToPage(TfrmLogin::ti_4Atualizar);
+        QTest::qWait(100); // half-way
+        QVERIFY(findItem(app.window, "tcLogin")->property("moving").toBool());
+        QCOMPARE(shown(), (QStringList{"ti_0Menu", "ti_4Atualizar"}));
+        QTRY_COMPARE(shown(), QStringList{"ti_4Atualizar"});
+        QCOMPARE(findItem(app.window, "ti_4Atualizar")->x(), 0.0);
     }
 
     void secondTapOnSpeechBubblesOpensSuggestionsWithFocus()

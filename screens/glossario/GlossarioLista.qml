@@ -42,15 +42,39 @@ Item {
             required property int index
             required property string termo
             width: ListView.view.width
-            height: 44
+            height: Math.max(44, implicitHeight)
+            topPadding: 10
+            bottomPadding: 10
             text: termo
             font.pixelSize: 15
             focusPolicy: Qt.NoFocus
+            // Long terms wrap, so that two terms that start alike never look like one.
+            contentItem: Label {
+                text: parent.text
+                font: parent.font
+                wrapMode: Text.WordWrap
+                verticalAlignment: Text.AlignVCenter
+            }
             background: Rectangle {
                 color: index % 2 ? "#FFFFFF" : "#F7FAF9"
             }
             onClicked: page.form.lboxGlossarioItemClick(index)
         }
         ScrollIndicator.vertical: ScrollIndicator {}
+        // A new search shows its first matches.
+        Connections {
+            target: page.form
+            function onSearchTextChanged() { list.positionViewAtBeginning() }
+        }
+    }
+    Label {
+        objectName: "lbNenhumTermo"
+        anchors { left: parent.left; right: parent.right; top: searchBox.bottom; margins: 24 }
+        visible: page.form.lboxGlossario.noMatch
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.WordWrap
+        text: "Nenhum termo encontrado."
+        font.pixelSize: 15
+        color: "#757575"
     }
 }
