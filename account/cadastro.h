@@ -20,6 +20,10 @@ class TCadastro : public QObject
     Q_PROPERTY(QStringList estados READ estados CONSTANT)
     Q_PROPERTY(QString edEmail READ edEmail WRITE setEdEmail NOTIFY changed)
     Q_PROPERTY(QString edNomeUsuario READ edNomeUsuario WRITE setEdNomeUsuario NOTIFY changed)
+    Q_PROPERTY(int emailLimit READ emailLimit CONSTANT)
+    Q_PROPERTY(int nameLimit READ nameLimit CONSTANT)
+    Q_PROPERTY(bool emailAtLimit READ emailAtLimit NOTIFY changed)
+    Q_PROPERTY(bool nameAtLimit READ nameAtLimit NOTIFY changed)
     Q_PROPERTY(bool detailsEnabled READ detailsEnabled NOTIFY changed)
     Q_PROPERTY(int cbPerfil READ cbPerfil WRITE setCbPerfil NOTIFY changed)
     Q_PROPERTY(int cbUF READ cbUF WRITE setCbUF NOTIFY changed)
@@ -42,6 +46,11 @@ public:
     void setEdEmail(const QString &text);
     [[nodiscard]] const QString &edNomeUsuario() const { return m_edNomeUsuario; }
     void setEdNomeUsuario(const QString &text);
+    [[nodiscard]] static int emailLimit() { return emailLength; }
+    [[nodiscard]] static int nameLimit() { return nameLength; }
+    // Whether a field holds as much as it can take; the page then says so.
+    [[nodiscard]] bool emailAtLimit() const { return m_edEmail.size() >= emailLength; }
+    [[nodiscard]] bool nameAtLimit() const { return m_edNomeUsuario.size() >= nameLength; }
     // Whether edNomeUsuario, cbPerfil and cbUF are enabled.
     [[nodiscard]] bool detailsEnabled() const { return m_detailsEnabled; }
     // The selected positions of the two lists; -1 when nothing is selected.

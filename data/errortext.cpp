@@ -90,8 +90,7 @@ QString text(Kind kind, const QString &file)
                   "existe e se o Zavi tem permissão para usá-la.")
             .arg(file);
     case Kind::FileReadOnly:
-        return tr("O Zavi não tem permissão para gravar no arquivo de dados em \"%1\".")
-            .arg(file);
+        return tr("O Zavi não tem permissão para gravar no arquivo de dados em \"%1\".").arg(file);
     case Kind::DiskFull:
         return tr("Não há espaço livre para o Zavi gravar seus dados. Libere espaço e tente "
                   "novamente.");

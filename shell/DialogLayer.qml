@@ -18,7 +18,7 @@ Item {
         objectName: "messageBox"
         parent: Overlay.overlay
         anchors.centerIn: parent
-        width: parent ? parent.width - 48 : 248
+        width: parent ? parent.width - 24 : 272
         modal: true
         closePolicy: Popup.NoAutoClose
         visible: layer.shown && layer.dialogs.messageOpen
@@ -48,7 +48,7 @@ Item {
         objectName: "activityDialog"
         parent: Overlay.overlay
         anchors.centerIn: parent
-        width: parent ? parent.width - 48 : 248
+        width: parent ? parent.width - 24 : 272
         modal: true
         closePolicy: Popup.NoAutoClose
         visible: layer.shown && layer.dialogs.activityVisible
@@ -71,7 +71,7 @@ Item {
         objectName: "questionDialog"
         parent: Overlay.overlay
         anchors.centerIn: parent
-        width: parent ? parent.width - 48 : 248
+        width: parent ? parent.width - 24 : 272
         modal: true
         closePolicy: Popup.NoAutoClose
         visible: layer.shown && layer.dialogs.questionOpen

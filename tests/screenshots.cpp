@@ -14,13 +14,27 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <algorithm>
 
 namespace {
+// True while a page stack of the window is sliding.
+bool sliding(QQuickWindow *window)
+{
+    const QList<QQuickItem *> items = window->contentItem()->findChildren<QQuickItem *>();
+    return std::any_of(items.begin(), items.end(),
+                       [](QQuickItem *item) { return item->property("moving").toBool(); });
+}
+
 void capture(QQuickWindow *window, const QString &file)
 {
-    QTest::qWait(400); // let slides and image loads finish
+    // Pictures show settled pages: slides finished, images loaded.
+    QTest::qWait(100);
+    if (!QTest::qWaitFor([window] { return !sliding(window); }, 5000))
+        qFatal("%s: the page never settled", qPrintable(file));
+    QTest::qWait(200);
     const QImage image = window->grabWindow();
     if (image.isNull() || !image.save(file))
         qFatal("cannot save %s", qPrintable(file));

@@ -38,26 +38,57 @@ private slots:
         const QString refused = QStringLiteral("O servidor do Zavi recusou o acesso");
         const QString damaged =
             QStringLiteral("O arquivo de dados do Zavi em \"/d/zaviDB.db\" está danificado.");
-        QTest::newRow("nothing listens") << "QMYSQL" << "2002" << noServer;
-        QTest::newRow("host unreachable") << "QMYSQL" << "2003" << noServer;
-        QTest::newRow("unknown host") << "QMYSQL" << "2005" << noServer;
-        QTest::newRow("server gone") << "QMYSQL" << "2006" << "A conexão com o servidor do Zavi caiu.";
-        QTest::newRow("lost connection") << "QMYSQL" << "2013" << "A conexão com o servidor do Zavi caiu.";
-        QTest::newRow("wrong password") << "QMYSQL" << "1045" << refused;
-        QTest::newRow("column refused")
-            << "QMYSQL" << "1143" << "O servidor do Zavi recusou esta operação.";
-        QTest::newRow("no database") << "QMYSQL" << "1049" << "O servidor do Zavi não está preparado";
-        QTest::newRow("deadlock") << "QMYSQL" << "1213" << "O servidor do Zavi está ocupado.";
-        QTest::newRow("unknown server code") << "QMYSQL" << "1064" << "";
-        QTest::newRow("not a database") << "QSQLITE" << "26" << damaged;
-        QTest::newRow("corrupt, extended code") << "QSQLITE" << "267" << damaged;
-        QTest::newRow("cannot open") << "QSQLITE" << "14" << "O Zavi não conseguiu abrir";
-        QTest::newRow("read-only") << "QSQLITE" << "8" << "O Zavi não tem permissão para gravar";
-        QTest::newRow("disk full") << "QSQLITE" << "13" << "Não há espaço livre";
-        QTest::newRow("busy") << "QSQLITE" << "5" << "O arquivo de dados do Zavi está em uso";
-        QTest::newRow("constraint") << "QSQLITE" << "19" << "";
-        QTest::newRow("no code") << "QSQLITE" << "" << "";
-        QTest::newRow("server code on the file") << "QSQLITE" << "2002" << "";
+        QTest::newRow("nothing listens") << "QMYSQL"
+                                         << "2002" << noServer;
+        QTest::newRow("host unreachable") << "QMYSQL"
+                                          << "2003" << noServer;
+        QTest::newRow("unknown host") << "QMYSQL"
+                                      << "2005" << noServer;
+        QTest::newRow("server gone") << "QMYSQL"
+                                     << "2006"
+                                     << "A conexão com o servidor do Zavi caiu.";
+        QTest::newRow("lost connection") << "QMYSQL"
+                                         << "2013"
+                                         << "A conexão com o servidor do Zavi caiu.";
+        QTest::newRow("wrong password") << "QMYSQL"
+                                        << "1045" << refused;
+        QTest::newRow("column refused") << "QMYSQL"
+                                        << "1143"
+                                        << "O servidor do Zavi recusou esta operação.";
+        QTest::newRow("no database") << "QMYSQL"
+                                     << "1049"
+                                     << "O servidor do Zavi não está preparado";
+        QTest::newRow("deadlock") << "QMYSQL"
+                                  << "1213"
+                                  << "O servidor do Zavi está ocupado.";
+        QTest::newRow("unknown server code") << "QMYSQL"
+                                             << "1064"
+                                             << "";
+        QTest::newRow("not a database") << "QSQLITE"
+                                        << "26" << damaged;
+        QTest::newRow("corrupt, extended code") << "QSQLITE"
+                                                << "267" << damaged;
+        QTest::newRow("cannot open") << "QSQLITE"
+                                     << "14"
+                                     << "O Zavi não conseguiu abrir";
+        QTest::newRow("read-only") << "QSQLITE"
+                                   << "8"
+                                   << "O Zavi não tem permissão para gravar";
+        QTest::newRow("disk full") << "QSQLITE"
+                                   << "13"
+                                   << "Não há espaço livre";
+        QTest::newRow("busy") << "QSQLITE"
+                              << "5"
+                              << "O arquivo de dados do Zavi está em uso";
+        QTest::newRow("constraint") << "QSQLITE"
+                                    << "19"
+                                    << "";
+        QTest::newRow("no code") << "QSQLITE"
+                                 << ""
+                                 << "";
+        QTest::newRow("server code on the file") << "QSQLITE"
+                                                 << "2002"
+                                                 << "";
     }
     void codesHaveTheirWords()
     {
@@ -80,8 +111,7 @@ private slots:
         TDModulo dm(Settings::fromValues({{QStringLiteral("ZAVI_REMOTE_HOST"), "127.0.0.1"},
                                           {QStringLiteral("ZAVI_REMOTE_PORT"), port},
                                           {QStringLiteral("ZAVI_REMOTE_PASSWORD"), "segredo"}}));
-        const QStringList lines =
-            failureOf([&] { dm.uqryRemotoUsuario()->open(); }).split(u'\n');
+        const QStringList lines = failureOf([&] { dm.uqryRemotoUsuario()->open(); }).split(u'\n');
         QCOMPARE(lines.size(), 2);
         QCOMPARE(lines.at(0), QStringLiteral("Sem conexão com o servidor do Zavi. Verifique sua "
                                              "conexão com a internet e tente novamente."));
@@ -97,8 +127,7 @@ private slots:
         file.write(QByteArray(4096, 'x'));
         file.close();
         TDModulo dm(db.settings());
-        const QStringList lines =
-            failureOf([&] { dm.uqryLocalUsuario()->open(); }).split(u'\n');
+        const QStringList lines = failureOf([&] { dm.uqryLocalUsuario()->open(); }).split(u'\n');
         QCOMPARE(lines.size(), 2);
         QVERIFY2(lines.at(0).startsWith(QStringLiteral("O arquivo de dados do Zavi em \"%1\" está "
                                                        "danificado.")

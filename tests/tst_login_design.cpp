@@ -1,5 +1,6 @@
 // The main screen's real QML design, driven offscreen with mouse clicks.
 
+#include "account/cadastro.h"
 #include "screens/login/login.h"
 #include "shell/dialogs.h"
 #include "shell/tabcontrol.h"
@@ -96,6 +97,25 @@ private slots:
         QCOMPARE(shown(), (QStringList{"ti_0Menu", "ti_4Atualizar"}));
         QTRY_COMPARE(shown(), QStringList{"ti_4Atualizar"});
         QCOMPARE(findItem(app.window, "ti_4Atualizar")->x(), 0.0);
+    }
+
+    // A full field takes no more and says so, instead of cutting the text silently.
+    void aFullFieldSaysSo()
+    {
+        LocalDbFixture db;
+        App app(db);
+        QVERIFY(QTest::qWaitForWindowExposed(app.window));
+        app.login()->tcLogin()->setPage(TfrmLogin::ti_2Cadastrar);
+        clickItem(app.window, "edEmail");
+        typeText(app.window, QString(99, u'a'));
+        QVERIFY(!findItem(app.window, "lbEmailLimite")->isVisible());
+        typeText(app.window, QStringLiteral("bcd"));
+        QTRY_VERIFY(findItem(app.window, "lbEmailLimite")->isVisible());
+        QCOMPARE(app.login()->cadastro()->edEmail(), QString(99, u'a') + u'b');
+        QVERIFY(findItem(app.window, "lbEmailLimite")
+                    ->property("text")
+                    .toString()
+                    .contains(QStringLiteral("100")));
     }
 
     void secondTapOnSpeechBubblesOpensSuggestionsWithFocus()

@@ -9,13 +9,12 @@ Item {
     id: page
     required property TfrmLogin form
     objectName: "ti_1BoasVindas"
+    // The margins of the other pages.
     ColumnLayout {
-        width: 281
-        height: 406
-        anchors.centerIn: parent
+        anchors { fill: parent; margins: 16; bottomMargin: 24 }
         spacing: 0
         Image {
-            Layout.preferredWidth: 281
+            Layout.fillWidth: true
             Layout.preferredHeight: 114
             source: "images/logo.svg"
             sourceSize: Qt.size(562, 228)
@@ -23,13 +22,13 @@ Item {
         }
         ScrollView {
             Layout.topMargin: 10
-            Layout.preferredWidth: 281
-            Layout.preferredHeight: 229
+            Layout.fillWidth: true
+            Layout.fillHeight: true
             TextArea {
                 objectName: "memBoasVindas"
                 readOnly: true
                 wrapMode: TextEdit.Wrap
-                font.pixelSize: 11
+                font.pixelSize: 13
                 font.bold: true
                 padding: 0
                 background: null
@@ -38,10 +37,10 @@ Item {
                       + "Faça o cadastro e deixe sua sugestão para aprimorarmos nossos serviços. Obrigado!"
             }
         }
-        Item { Layout.fillHeight: true }
         MenuButton {
             objectName: "SpeedButton3"
-            Layout.preferredWidth: 281
+            Layout.topMargin: 12
+            Layout.fillWidth: true
             Layout.preferredHeight: 44
             font.pixelSize: 18
             text: "Cadastrar"

@@ -27,22 +27,32 @@ Item {
             placeholderText: "E-mail"
             inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
             EnterKey.type: Qt.EnterKeyNext
-            maximumLength: 100
+            maximumLength: page.form.cadastro.emailLimit
             text: page.form.cadastro.edEmail
             onTextEdited: page.form.cadastro.edEmail = text
             onActiveFocusChanged: if (!activeFocus) page.form.cadastro.edEmailExit()
             Keys.onReleased: event => page.form.cadastro.edEmailKeyUp(event.key)
+        }
+        LimitNote {
+            objectName: "lbEmailLimite"
+            visible: page.form.cadastro.emailAtLimit
+            limit: page.form.cadastro.emailLimit
         }
         TextField {
             objectName: "edNomeUsuario"
             Layout.fillWidth: true
             placeholderText: "Nome de Usuário"
             EnterKey.type: Qt.EnterKeyNext
-            maximumLength: 50
+            maximumLength: page.form.cadastro.nameLimit
             enabled: page.form.cadastro.detailsEnabled
             text: page.form.cadastro.edNomeUsuario
             onTextEdited: page.form.cadastro.edNomeUsuario = text
             Keys.onReleased: event => page.form.cadastro.edNomeUsuarioKeyUp(event.key)
+        }
+        LimitNote {
+            objectName: "lbNomeLimite"
+            visible: page.form.cadastro.nameAtLimit
+            limit: page.form.cadastro.nameLimit
         }
         PlaceholderCombo {
             objectName: "cbPerfil"

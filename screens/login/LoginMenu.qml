@@ -16,7 +16,7 @@ Item {
         height: 33 - 8
         horizontalAlignment: Text.AlignRight
         verticalAlignment: Text.AlignTop
-        elide: Text.ElideLeft
+        elide: Text.ElideRight
         font.pixelSize: 14
         font.bold: true
         color: Material.primary

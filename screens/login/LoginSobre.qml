@@ -10,22 +10,21 @@ Item {
     required property TfrmLogin form
     objectName: "ti_3Sobre"
     ScrollView {
-        width: 259
-        height: 305
-        anchors.centerIn: parent
-        anchors.verticalCenterOffset: -28
+        anchors { left: parent.left; right: parent.right; top: parent.top; bottom: voltar.top; margins: 16 }
         TextArea {
             objectName: "memSobre"
             readOnly: true
             wrapMode: TextEdit.Wrap
-            horizontalAlignment: TextEdit.AlignJustify
-            font.pixelSize: 16
+            // Left-aligned: fully justified lines at this width leave wide gaps.
+            horizontalAlignment: TextEdit.AlignLeft
+            font.pixelSize: 15
             background: null
             text: "SOBRE\n\n"
                   + "O Zavi - Pautalex nasceu da parceria entre estudantes de Jornalismo e de Direito, que reuniram as dúvidas de quem cobre a Justiça e as respostas de quem trabalha com ela. O projeto teve a orientação acadêmica de professores das duas áreas e foi desenvolvido pela equipe de engenharia do Zavi."
         }
     }
     FooterButton {
+        id: voltar
         objectName: "SpeedButton4"
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom

@@ -35,10 +35,19 @@ Item {
         ScrollView {
             Layout.fillWidth: true
             Layout.fillHeight: true
+            // Framed, so that the user sees where to write.
             TextArea {
                 objectName: "memMsg"
                 wrapMode: TextEdit.Wrap
                 font.pixelSize: 15
+                padding: 10
+                placeholderText: "Escreva aqui sua mensagem"
+                background: Rectangle {
+                    color: "white"
+                    radius: 4
+                    border.width: parent.activeFocus ? 2 : 1
+                    border.color: parent.activeFocus ? Material.accent : "#B0BEC5"
+                }
                 text: page.form.sugestoes.memMsg
                 onTextChanged: page.form.sugestoes.memMsg = text
             }
