@@ -3,15 +3,33 @@
 #include "screens/login/login.h"
 #include "shell/zavi.h"
 
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QtQml/QQmlExtensionPlugin>
+#include <unistd.h>
 
 Q_IMPORT_QML_PLUGIN(ZaviPlugin)
 
+namespace {
+// A bare console or a virtual display gives no runtime folder, and Qt then warns at
+// every start: make the private folder a desktop session would give.
+void ensureRuntimeDir()
+{
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        return;
+    const QString dir = QDir::tempPath() + QStringLiteral("/zavi-runtime-%1").arg(getuid());
+    if (QDir().mkpath(dir) &&
+        QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir));
+}
+} // namespace
+
 int main(int argc, char *argv[])
 {
+    ensureRuntimeDir();
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("zavi"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Zavi"));
