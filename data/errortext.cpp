@@ -36,7 +36,7 @@ struct Code
 constexpr Code serverCodes[] = {
     {2002, Kind::NoServer},         {2003, Kind::NoServer},         {2005, Kind::NoServer},
     {2006, Kind::ConnectionLost},   {2013, Kind::ConnectionLost},   {2055, Kind::ConnectionLost},
-    {1045, Kind::AccountRefused},   {1698, Kind::AccountRefused},   {1044, Kind::OperationRefused},
+    {1045, Kind::AccountRefused},   {1698, Kind::AccountRefused},   {1044, Kind::NoDatabase},
     {1142, Kind::OperationRefused}, {1143, Kind::OperationRefused}, {1049, Kind::NoDatabase},
     {1040, Kind::ServerBusy},       {1203, Kind::ServerBusy},       {1205, Kind::ServerBusy},
     {1213, Kind::ServerBusy},

@@ -58,6 +58,9 @@ private slots:
         QTest::newRow("no database") << "QMYSQL"
                                      << "1049"
                                      << "O servidor do Zavi não está preparado";
+        QTest::newRow("no rights on the database") << "QMYSQL"
+                                                   << "1044"
+                                                   << "O servidor do Zavi não está preparado";
         QTest::newRow("deadlock") << "QMYSQL"
                                   << "1213"
                                   << "O servidor do Zavi está ocupado.";
