@@ -439,34 +439,63 @@ private slots:
         QCOMPARE(m_server->scalar(fingerprint).toString(), before);
     }
 
-    void triggerRaisesTheVersionRow_data()
+    // The triggers keep each version row: the count by one per row, the version once per
+    // statement that changes the table, whatever its number of rows.
+    void triggersKeepTheVersionRows_data()
     {
-        QTest::addColumn<QString>("statement");
-        QTest::addColumn<QString>("key");
-        QTest::addColumn<bool>("rowMissing");
-        QTest::addColumn<int>("version");
-        QTest::addColumn<int>("rows");
+        QTest::addColumn<QStringList>("statements");
+        QTest::addColumn<QString>("versions"); // tbGlossario, tbPoderes, tbDicionarios, tbContatos
+        QTest::addColumn<QString>("counts");
         QTest::newRow("insert a term")
-            << "INSERT INTO termos_tb (termo, definicao) VALUES ('Novo', 'x')"
-            << "tbGlossario" << false << 6 << 3;
-        QTest::newRow("update an item") << "UPDATE poderes_tb SET Descricao = 'Outro' WHERE Id = 1"
-                                        << "tbPoderes" << false << 6 << 2;
-        QTest::newRow("delete an entry") << "DELETE FROM dicionarios_tb WHERE Id = 1"
-                                         << "tbDicionarios" << false << 6 << 1;
-        QTest::newRow("insert a contact")
-            << "INSERT INTO contatos_tb (orgao, cargo, Esfera) VALUES ('STF', 1, 2)"
-            << "tbContatos" << false << 6 << 3;
-        QTest::newRow("a missing version row is made")
-            << "UPDATE contatos_tb SET chefe = 'x' WHERE Id = 1"
-            << "tbContatos" << true << 1 << 2;
+            << QStringList{"INSERT INTO termos_tb (termo, definicao) VALUES ('Novo', 'x')"}
+            << "6,5,5,5"
+            << "3,2,2,2";
+        QTest::newRow("update an item")
+            << QStringList{"UPDATE poderes_tb SET Descricao = 'Outro' WHERE Id = 1"} << "5,6,5,5"
+            << "2,2,2,2";
+        QTest::newRow("delete an entry")
+            << QStringList{"DELETE FROM dicionarios_tb WHERE Id = 1"} << "5,5,6,5"
+            << "2,2,1,2";
+        QTest::newRow("many rows, one statement")
+            << QStringList{"INSERT INTO contatos_tb (orgao, cargo, Esfera) SELECT "
+                           "CONCAT('Órgão ', seq), 1, 2 FROM seq_1_to_500"}
+            << "5,5,5,6"
+            << "2,2,2,502";
+        QTest::newRow("one transaction, a statement each")
+            << QStringList{"START TRANSACTION",
+                           "INSERT INTO termos_tb (termo) VALUES ('C'), ('D')",
+                           "UPDATE termos_tb SET termo = 'E'",
+                           "DELETE FROM termos_tb WHERE Id = 2",
+                           "DELETE FROM contatos_tb",
+                           "COMMIT"}
+            << "8,5,5,6"
+            << "3,2,2,0";
+        QTest::newRow("two transactions")
+            << QStringList{"INSERT INTO termos_tb (termo) VALUES ('C')",
+                           "INSERT INTO termos_tb (termo) VALUES ('D')"}
+            << "7,5,5,5"
+            << "4,2,2,2";
+        QTest::newRow("a statement that changes nothing")
+            << QStringList{"DELETE FROM termos_tb WHERE Id = 99"} << "5,5,5,5"
+            << "2,2,2,2";
+        QTest::newRow("a rolled back transaction leaves the rows as they were")
+            << QStringList{"START TRANSACTION", "INSERT INTO termos_tb (termo) VALUES ('C')",
+                           "ROLLBACK",
+                           "INSERT INTO poderes_tb (Modulo, Tipo, Descricao) "
+                           "VALUES (0, 0, 'C')"}
+            << "5,6,5,5"
+            << "2,3,2,2";
+        QTest::newRow("a missing version row stays missing")
+            << QStringList{"DELETE FROM tabelas_tb WHERE tabela = 'tbContatos'",
+                           "UPDATE contatos_tb SET chefe = 'x' WHERE Id = 1"}
+            << "5,5,5"
+            << "2,2,2";
     }
-    void triggerRaisesTheVersionRow()
+    void triggersKeepTheVersionRows()
     {
-        QFETCH(QString, statement);
-        QFETCH(QString, key);
-        QFETCH(bool, rowMissing);
-        QFETCH(int, version);
-        QFETCH(int, rows);
+        QFETCH(QStringList, statements);
+        QFETCH(QString, versions);
+        QFETCH(QString, counts);
         for (const char *sql :
              {"INSERT INTO termos_tb (Id, termo) VALUES (1, 'A'), (2, 'B')",
               "INSERT INTO poderes_tb (Id, Modulo, Tipo, Descricao) VALUES (1, 0, 0, 'A'), "
@@ -476,30 +505,26 @@ private slots:
               "INSERT INTO contatos_tb (Id, orgao, cargo, Esfera) VALUES (1, 'A', 0, 0), "
               "(2, 'B', 1, 1)",
               // Versions as a content load leaves them, then no further change.
-              "DELETE FROM tabelas_tb",
-              "INSERT INTO tabelas_tb (Id, tabela, Atualizacao, Data, Registros) VALUES "
-              "(1, 'tbGlossario', 5, '2015-05-29', 2), (2, 'tbPoderes', 5, '2015-05-29', 2), "
-              "(3, 'tbDicionarios', 5, '2015-05-29', 2), (4, 'tbContatos', 5, '2015-05-29', 2)"})
+              "UPDATE tabelas_tb SET Atualizacao = 5, Data = '2015-05-29', Registros = 2"})
             m_server->exec(QString::fromUtf8(sql));
-        if (rowMissing)
-            m_server->exec(QStringLiteral("DELETE FROM tabelas_tb WHERE tabela = ?"), {key});
 
-        m_server->exec(statement);
+        for (const QString &statement : statements)
+            m_server->exec(statement);
 
-        Dataset *q = m_dm->uqryRemotoTabelas();
-        q->setParam(0, key);
-        q->open();
-        QCOMPARE(q->recordCount(), 1);
-        QCOMPARE(q->asInteger(QStringLiteral("Atualizacao")), version);
-        QCOMPARE(q->asInteger(QStringLiteral("Registros")), rows);
-        QCOMPARE(q->asDate(QStringLiteral("Data")),
-                 m_server->scalar(QStringLiteral("SELECT CURDATE()")).toDate());
+        const auto column = [&](const char *name) {
+            return m_server
+                ->scalar(QStringLiteral("SELECT GROUP_CONCAT(%1 ORDER BY Id) FROM tabelas_tb")
+                             .arg(QLatin1String(name)))
+                .toString();
+        };
+        QCOMPARE(column("Atualizacao"), versions);
+        QCOMPARE(column("Registros"), counts);
+        // Every version row that moved carries today's date.
         QCOMPARE(m_server
-                     ->scalar(QStringLiteral("SELECT GROUP_CONCAT(Atualizacao) FROM tabelas_tb "
-                                             "WHERE tabela <> ?"),
-                              {key})
-                     .toString(),
-                 QStringLiteral("5,5,5"));
+                     ->scalar(QStringLiteral("SELECT COUNT(*) FROM tabelas_tb WHERE Atualizacao "
+                                             "> 5 AND Data <> CURDATE()"))
+                     .toInt(),
+                 0);
     }
 
     void readsContentInOrderWithTypedReads()

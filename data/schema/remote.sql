@@ -83,68 +83,89 @@ CREATE TABLE sugestoes_tb (
     KEY sugestoes_iduser (IdUser)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_520_ci;
 
--- Every change of a content table raises its version row (creating it when missing),
--- so that editors only edit content and devices reload what changed.
+-- The four version rows, which the triggers below keep.
+INSERT INTO tabelas_tb (tabela, Atualizacao, Data, Registros) VALUES
+    ('tbGlossario', 1, CURDATE(), 0), ('tbPoderes', 1, CURDATE(), 0),
+    ('tbDicionarios', 1, CURDATE(), 0), ('tbContatos', 1, CURDATE(), 0);
+
+-- Every change of a content table raises its version row, so that editors only edit
+-- content and devices reload what changed. A row's cost does not grow with the table:
+-- the row count goes up or down by one, and the version rises once per statement, at its
+-- first row (the rows of a statement share its start time, which marks it). MariaDB has
+-- no statement-level triggers, and its transaction list is a cache refreshed every
+-- 100 ms, so a trigger cannot tell one transaction from the next.
 CREATE TRIGGER termos_tb_ai AFTER INSERT ON termos_tb FOR EACH ROW
-    INSERT INTO tabelas_tb (tabela, Atualizacao, Data, Registros)
-    SELECT 'tbGlossario', 1, CURDATE(), COUNT(*) FROM termos_tb
-    ON DUPLICATE KEY UPDATE Atualizacao = Atualizacao + 1, Data = CURDATE(),
-                            Registros = VALUES(Registros);
+    UPDATE tabelas_tb SET Atualizacao = Atualizacao +
+        IF(@zavi_tbGlossario <=> CONCAT(CONNECTION_ID(), ' ', NOW(6)), 0,
+           (@zavi_tbGlossario := CONCAT(CONNECTION_ID(), ' ', NOW(6))) IS NOT NULL),
+        Data = CURDATE(), Registros = Registros + 1
+    WHERE tabela = 'tbGlossario';
 CREATE TRIGGER termos_tb_au AFTER UPDATE ON termos_tb FOR EACH ROW
-    INSERT INTO tabelas_tb (tabela, Atualizacao, Data, Registros)
-    SELECT 'tbGlossario', 1, CURDATE(), COUNT(*) FROM termos_tb
-    ON DUPLICATE KEY UPDATE Atualizacao = Atualizacao + 1, Data = CURDATE(),
-                            Registros = VALUES(Registros);
+    UPDATE tabelas_tb SET Atualizacao = Atualizacao +
+        IF(@zavi_tbGlossario <=> CONCAT(CONNECTION_ID(), ' ', NOW(6)), 0,
+           (@zavi_tbGlossario := CONCAT(CONNECTION_ID(), ' ', NOW(6))) IS NOT NULL),
+        Data = CURDATE()
+    WHERE tabela = 'tbGlossario';
 CREATE TRIGGER termos_tb_ad AFTER DELETE ON termos_tb FOR EACH ROW
-    INSERT INTO tabelas_tb (tabela, Atualizacao, Data, Registros)
-    SELECT 'tbGlossario', 1, CURDATE(), COUNT(*) FROM termos_tb
-    ON DUPLICATE KEY UPDATE Atualizacao = Atualizacao + 1, Data = CURDATE(),
-                            Registros = VALUES(Registros);
+    UPDATE tabelas_tb SET Atualizacao = Atualizacao +
+        IF(@zavi_tbGlossario <=> CONCAT(CONNECTION_ID(), ' ', NOW(6)), 0,
+           (@zavi_tbGlossario := CONCAT(CONNECTION_ID(), ' ', NOW(6))) IS NOT NULL),
+        Data = CURDATE(), Registros = Registros - 1
+    WHERE tabela = 'tbGlossario';
 
 CREATE TRIGGER poderes_tb_ai AFTER INSERT ON poderes_tb FOR EACH ROW
-    INSERT INTO tabelas_tb (tabela, Atualizacao, Data, Registros)
-    SELECT 'tbPoderes', 1, CURDATE(), COUNT(*) FROM poderes_tb
-    ON DUPLICATE KEY UPDATE Atualizacao = Atualizacao + 1, Data = CURDATE(),
-                            Registros = VALUES(Registros);
+    UPDATE tabelas_tb SET Atualizacao = Atualizacao +
+        IF(@zavi_tbPoderes <=> CONCAT(CONNECTION_ID(), ' ', NOW(6)), 0,
+           (@zavi_tbPoderes := CONCAT(CONNECTION_ID(), ' ', NOW(6))) IS NOT NULL),
+        Data = CURDATE(), Registros = Registros + 1
+    WHERE tabela = 'tbPoderes';
 CREATE TRIGGER poderes_tb_au AFTER UPDATE ON poderes_tb FOR EACH ROW
-    INSERT INTO tabelas_tb (tabela, Atualizacao, Data, Registros)
-    SELECT 'tbPoderes', 1, CURDATE(), COUNT(*) FROM poderes_tb
-    ON DUPLICATE KEY UPDATE Atualizacao = Atualizacao + 1, Data = CURDATE(),
-                            Registros = VALUES(Registros);
+    UPDATE tabelas_tb SET Atualizacao = Atualizacao +
+        IF(@zavi_tbPoderes <=> CONCAT(CONNECTION_ID(), ' ', NOW(6)), 0,
+           (@zavi_tbPoderes := CONCAT(CONNECTION_ID(), ' ', NOW(6))) IS NOT NULL),
+        Data = CURDATE()
+    WHERE tabela = 'tbPoderes';
 CREATE TRIGGER poderes_tb_ad AFTER DELETE ON poderes_tb FOR EACH ROW
-    INSERT INTO tabelas_tb (tabela, Atualizacao, Data, Registros)
-    SELECT 'tbPoderes', 1, CURDATE(), COUNT(*) FROM poderes_tb
-    ON DUPLICATE KEY UPDATE Atualizacao = Atualizacao + 1, Data = CURDATE(),
-                            Registros = VALUES(Registros);
+    UPDATE tabelas_tb SET Atualizacao = Atualizacao +
+        IF(@zavi_tbPoderes <=> CONCAT(CONNECTION_ID(), ' ', NOW(6)), 0,
+           (@zavi_tbPoderes := CONCAT(CONNECTION_ID(), ' ', NOW(6))) IS NOT NULL),
+        Data = CURDATE(), Registros = Registros - 1
+    WHERE tabela = 'tbPoderes';
 
 CREATE TRIGGER dicionarios_tb_ai AFTER INSERT ON dicionarios_tb FOR EACH ROW
-    INSERT INTO tabelas_tb (tabela, Atualizacao, Data, Registros)
-    SELECT 'tbDicionarios', 1, CURDATE(), COUNT(*) FROM dicionarios_tb
-    ON DUPLICATE KEY UPDATE Atualizacao = Atualizacao + 1, Data = CURDATE(),
-                            Registros = VALUES(Registros);
+    UPDATE tabelas_tb SET Atualizacao = Atualizacao +
+        IF(@zavi_tbDicionarios <=> CONCAT(CONNECTION_ID(), ' ', NOW(6)), 0,
+           (@zavi_tbDicionarios := CONCAT(CONNECTION_ID(), ' ', NOW(6))) IS NOT NULL),
+        Data = CURDATE(), Registros = Registros + 1
+    WHERE tabela = 'tbDicionarios';
 CREATE TRIGGER dicionarios_tb_au AFTER UPDATE ON dicionarios_tb FOR EACH ROW
-    INSERT INTO tabelas_tb (tabela, Atualizacao, Data, Registros)
-    SELECT 'tbDicionarios', 1, CURDATE(), COUNT(*) FROM dicionarios_tb
-    ON DUPLICATE KEY UPDATE Atualizacao = Atualizacao + 1, Data = CURDATE(),
-                            Registros = VALUES(Registros);
+    UPDATE tabelas_tb SET Atualizacao = Atualizacao +
+        IF(@zavi_tbDicionarios <=> CONCAT(CONNECTION_ID(), ' ', NOW(6)), 0,
+           (@zavi_tbDicionarios := CONCAT(CONNECTION_ID(), ' ', NOW(6))) IS NOT NULL),
+        Data = CURDATE()
+    WHERE tabela = 'tbDicionarios';
 CREATE TRIGGER dicionarios_tb_ad AFTER DELETE ON dicionarios_tb FOR EACH ROW
-    INSERT INTO tabelas_tb (tabela, Atualizacao, Data, Registros)
-    SELECT 'tbDicionarios', 1, CURDATE(), COUNT(*) FROM dicionarios_tb
-    ON DUPLICATE KEY UPDATE Atualizacao = Atualizacao + 1, Data = CURDATE(),
-                            Registros = VALUES(Registros);
+    UPDATE tabelas_tb SET Atualizacao = Atualizacao +
+        IF(@zavi_tbDicionarios <=> CONCAT(CONNECTION_ID(), ' ', NOW(6)), 0,
+           (@zavi_tbDicionarios := CONCAT(CONNECTION_ID(), ' ', NOW(6))) IS NOT NULL),
+        Data = CURDATE(), Registros = Registros - 1
+    WHERE tabela = 'tbDicionarios';
 
 CREATE TRIGGER contatos_tb_ai AFTER INSERT ON contatos_tb FOR EACH ROW
-    INSERT INTO tabelas_tb (tabela, Atualizacao, Data, Registros)
-    SELECT 'tbContatos', 1, CURDATE(), COUNT(*) FROM contatos_tb
-    ON DUPLICATE KEY UPDATE Atualizacao = Atualizacao + 1, Data = CURDATE(),
-                            Registros = VALUES(Registros);
+    UPDATE tabelas_tb SET Atualizacao = Atualizacao +
+        IF(@zavi_tbContatos <=> CONCAT(CONNECTION_ID(), ' ', NOW(6)), 0,
+           (@zavi_tbContatos := CONCAT(CONNECTION_ID(), ' ', NOW(6))) IS NOT NULL),
+        Data = CURDATE(), Registros = Registros + 1
+    WHERE tabela = 'tbContatos';
 CREATE TRIGGER contatos_tb_au AFTER UPDATE ON contatos_tb FOR EACH ROW
-    INSERT INTO tabelas_tb (tabela, Atualizacao, Data, Registros)
-    SELECT 'tbContatos', 1, CURDATE(), COUNT(*) FROM contatos_tb
-    ON DUPLICATE KEY UPDATE Atualizacao = Atualizacao + 1, Data = CURDATE(),
-                            Registros = VALUES(Registros);
+    UPDATE tabelas_tb SET Atualizacao = Atualizacao +
+        IF(@zavi_tbContatos <=> CONCAT(CONNECTION_ID(), ' ', NOW(6)), 0,
+           (@zavi_tbContatos := CONCAT(CONNECTION_ID(), ' ', NOW(6))) IS NOT NULL),
+        Data = CURDATE()
+    WHERE tabela = 'tbContatos';
 CREATE TRIGGER contatos_tb_ad AFTER DELETE ON contatos_tb FOR EACH ROW
-    INSERT INTO tabelas_tb (tabela, Atualizacao, Data, Registros)
-    SELECT 'tbContatos', 1, CURDATE(), COUNT(*) FROM contatos_tb
-    ON DUPLICATE KEY UPDATE Atualizacao = Atualizacao + 1, Data = CURDATE(),
-                            Registros = VALUES(Registros);
+    UPDATE tabelas_tb SET Atualizacao = Atualizacao +
+        IF(@zavi_tbContatos <=> CONCAT(CONNECTION_ID(), ' ', NOW(6)), 0,
+           (@zavi_tbContatos := CONCAT(CONNECTION_ID(), ' ', NOW(6))) IS NOT NULL),
+        Data = CURDATE(), Registros = Registros - 1
+    WHERE tabela = 'tbContatos';
