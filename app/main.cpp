@@ -1,5 +1,6 @@
 #include "app/desktop.h"
 #include "data/settings.h"
+#include "screens/browser/engine.h"
 #include "screens/login/login.h"
 #include "shell/zavi.h"
 
@@ -12,6 +13,7 @@ Q_IMPORT_QML_PLUGIN(ZaviPlugin)
 
 int main(int argc, char *argv[])
 {
+    BrowserEngine::prepare();
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("zavi"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Zavi"));
