@@ -100,6 +100,20 @@ void clickItem(QQuickWindow *window, const QString &objectName)
     QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
 }
 
+void clickListItem(QQuickWindow *window, const QString &listName, int index)
+{
+    QQuickItem *list = findItem(window, listName);
+    QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, index),
+                              Q_ARG(int, 4 /* ListView.Contain */));
+    QQuickItem *item = nullptr;
+    QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, item),
+                              Q_ARG(int, index));
+    if (!item)
+        qFatal("no item %d in the list %s", index, qPrintable(listName));
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
+}
+
 namespace {
 const char *const remoteVariables[] = {"ZAVI_REMOTE_HOST",  "ZAVI_REMOTE_PORT",
                                        "ZAVI_REMOTE_USER",  "ZAVI_REMOTE_PASSWORD",

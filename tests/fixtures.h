@@ -90,3 +90,5 @@ void prepareQml(QQmlEngine &engine);
 QQuickItem *findItem(QQuickWindow *window, const QString &objectName);
 // A real mouse click in the middle of the item.
 void clickItem(QQuickWindow *window, const QString &objectName);
+// A real mouse click on the item at `index` of a ListView of the design, scrolled into view.
+void clickListItem(QQuickWindow *window, const QString &listName, int index);
