@@ -21,6 +21,18 @@ bool engineCanStart()
 #endif
     return true;
 }
+
+// The web address that `address` names, or an empty one when it names none: only
+// absolute http and https addresses with a host load in the embedded browser.
+QUrl webAddress(const QString &address)
+{
+    const QUrl url(address.trimmed(), QUrl::StrictMode);
+    const QString scheme = url.scheme();
+    if (!url.isValid() || url.host().isEmpty() ||
+        (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return {};
+    return url;
+}
 } // namespace
 
 TfrmBrowser::TfrmBrowser(Zavi *app)
@@ -45,16 +57,6 @@ void TfrmBrowser::open(TForm *caller, const QString &address, const QString &tit
         // Showing it loads the address.
         caller->moveTo(browser);
     });
-}
-
-QUrl TfrmBrowser::webAddress(const QString &address)
-{
-    const QUrl url(address.trimmed(), QUrl::StrictMode);
-    const QString scheme = url.scheme();
-    if (!url.isValid() || url.host().isEmpty() ||
-        (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
-        return {};
-    return url;
 }
 
 QString TfrmBrowser::failureText() const

@@ -27,13 +27,8 @@ public:
     // the web view: only the programs that link it load the web engine.
     static constexpr auto design = "Browser/Browser";
 
-    // How a load ended, as the web view reports it.
+    // A load's progress as the web view reports it (the values of WebView.LoadStatus).
     enum LoadStatus { LoadStarted, LoadStopped, LoadSucceeded, LoadFailed };
-    Q_ENUM(LoadStatus)
-    // Why the page cannot be shown: none; the address is not a web address; the page
-    // did not load; the embedded browser cannot run here.
-    enum class Failure { None, Address, Load, Engine };
-    Q_ENUM(Failure)
 
     explicit TfrmBrowser(Zavi *app);
 
@@ -49,7 +44,6 @@ public:
     // to start unless it is switched off on purpose).
     [[nodiscard]] bool engineUsable() const { return m_engineUsable; }
     [[nodiscard]] bool loading() const { return m_loading; }
-    [[nodiscard]] Failure failure() const { return m_failure; }
     // The "cannot open" page: shown, what it says, and which of its buttons apply.
     [[nodiscard]] bool cannotOpen() const { return m_failure != Failure::None; }
     [[nodiscard]] QString failureText() const;
@@ -59,10 +53,6 @@ public:
         return m_failure == Failure::Load || m_failure == Failure::Engine;
     }
     [[nodiscard]] TShowShareSheetAction &ShowShareSheetAction1() { return m_share; }
-
-    // The web address that `address` names, or an empty one when it names none: only
-    // absolute http and https addresses with a host.
-    static QUrl webAddress(const QString &address);
 
     Q_INVOKABLE void SpeedButton1Click();
     Q_INVOKABLE void Image1Click();
@@ -85,6 +75,10 @@ protected:
     void FormShow() override;
 
 private:
+    // Why the page cannot be shown: none; the address is not a web address; the page
+    // did not load; the embedded browser cannot run here.
+    enum class Failure { None, Address, Load, Engine };
+
     void navigate(bool retry);
     void setLoading(bool loading);
     void setFailure(Failure failure);
