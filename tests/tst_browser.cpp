@@ -29,9 +29,11 @@ const QString signature =
     QStringLiteral("enviado através do ZAVI - Pautalex (https://zavi.app.br)");
 
 // Items of Executivo: pages A and B of the server, one without an address and one
-// whose address is `other`.
-void fill(const LocalDbFixture &db, const WebServer &server, const QString &other = {})
+// whose address is `other` (where %1 stands for the server's port).
+void fill(const LocalDbFixture &db, const WebServer &server, QString other)
 {
+    if (other.contains(QLatin1String("%1")))
+        other = other.arg(server.port());
     db.exec(QStringLiteral("DELETE FROM poderes_tb"));
     const QList<QStringList> items = {{server.url(QStringLiteral("/a")).toString(), "Página A"},
                                       {server.url(QStringLiteral("/b")).toString(), "Página B"},
@@ -67,15 +69,18 @@ class TestBrowser : public QObject
 {
     Q_OBJECT
 
-    // The app with its designs, a registered user on the menu.
+    // The app with its designs, a registered user on the menu, and the web server whose
+    // pages the items of Executivo show.
     struct App
     {
-        explicit App(const LocalDbFixture &db)
+        explicit App(const LocalDbFixture &db, const QString &other = {})
             : zavi(db.settings(), &services, (prepareQml(engine), &engine))
         {
+            fill(db, server, other);
             zavi.start(zavi.screen<TfrmLogin>());
             menu = zavi.window(zavi.screen<TfrmLogin>());
         }
+        WebServer server;
         QQmlEngine engine;
         TestServices services;
         Zavi zavi;
@@ -118,6 +123,12 @@ class TestBrowser : public QObject
             page = zavi.window(browser());
             return QTest::qWaitForWindowExposed(page);
         }
+        // Taps the item titled `title` and waits for its page, titled `shown`, to load.
+        bool showPage(const QString &title, const QString &shown)
+        {
+            return tapItem(title) &&
+                   QTest::qWaitFor([&] { return webView() && shownTitle() == shown; }, loadTimeout);
+        }
         // Back from the web page to the powers' list.
         bool back()
         {
@@ -151,9 +162,8 @@ private slots:
 
     void aLinkItemShowsItsPageAndBackReturnsToTheList()
     {
-        WebServer server;
-        fill(*m_db, server);
         App app(*m_db);
+        const WebServer &server = app.server;
         QVERIFY(app.openExecutivo());
         QSignalSpy loading(app.zavi.screen<TfrmBrowser>(), &TfrmBrowser::loadingChanged);
         QVERIFY(app.tapItem(QStringLiteral("Página A")));
@@ -183,9 +193,8 @@ private slots:
 
     void theSameAddressIsRequestedAgain()
     {
-        WebServer server;
-        fill(*m_db, server);
         App app(*m_db);
+        const WebServer &server = app.server;
         QVERIFY(app.openExecutivo());
         QVERIFY(app.tapItem(QStringLiteral("Página A")));
         QTRY_COMPARE_WITH_TIMEOUT(server.requests(QStringLiteral("/a")), 1, loadTimeout);
@@ -196,12 +205,10 @@ private slots:
 
     void anEmptyAddressRequestsNothingAndKeepsThePage()
     {
-        WebServer server;
-        fill(*m_db, server);
         App app(*m_db);
+        const WebServer &server = app.server;
         QVERIFY(app.openExecutivo());
-        QVERIFY(app.tapItem(QStringLiteral("Página A")));
-        QTRY_COMPARE_WITH_TIMEOUT(app.shownTitle(), QStringLiteral("/a"), loadTimeout);
+        QVERIFY(app.showPage(QStringLiteral("Página A"), QStringLiteral("/a")));
         QVERIFY(app.back());
         QVERIFY(app.tapItem(QStringLiteral("Sem endereço")));
         QCOMPARE(app.text("lbURL"), QStringLiteral("Sem endereço"));
@@ -227,13 +234,10 @@ private slots:
     void anAddressThatIsNotOnTheWebLoadsNothing()
     {
         QFETCH(QString, address);
-        WebServer server;
-        fill(*m_db, server,
-             address.contains(QLatin1String("%1")) ? address.arg(server.port()) : address);
-        App app(*m_db);
+        App app(*m_db, address);
+        const WebServer &server = app.server;
         QVERIFY(app.openExecutivo());
-        QVERIFY(app.tapItem(QStringLiteral("Página A")));
-        QTRY_COMPARE_WITH_TIMEOUT(app.shownTitle(), QStringLiteral("/a"), loadTimeout);
+        QVERIFY(app.showPage(QStringLiteral("Página A"), QStringLiteral("/a")));
         QVERIFY(app.back());
         QVERIFY(app.tapItem(QStringLiteral("Outro endereço")));
         QVERIFY(app.isVisible("pnFalha"));
@@ -257,9 +261,7 @@ private slots:
     void aPageThatCannotLoadShowsWhy()
     {
         QFETCH(QString, address);
-        WebServer server;
-        fill(*m_db, server, address);
-        App app(*m_db);
+        App app(*m_db, address);
         QVERIFY(app.openExecutivo());
         QVERIFY(app.tapItem(QStringLiteral("Outro endereço")));
         QTRY_VERIFY_WITH_TIMEOUT(app.isVisible("pnFalha"), loadTimeout);
@@ -268,16 +270,14 @@ private slots:
         QVERIFY(app.isVisible("btTentarNovamente"));
         QVERIFY(app.isVisible("btAbrirNavegador"));
         QVERIFY(!app.browser()->loading());
-        QCOMPARE(server.pageRequests(), 0);
+        QCOMPARE(app.server.pageRequests(), 0);
     }
 
     void theCannotOpenPageOffersTheDesktopBrowserAndARetry()
     {
         const quint16 port = WebServer::closedPort();
         const QUrl address(QStringLiteral("http://127.0.0.1:%1/c").arg(port));
-        WebServer server;
-        fill(*m_db, server, address.toString());
-        App app(*m_db);
+        App app(*m_db, address.toString());
         QVERIFY(app.openExecutivo());
         QVERIFY(app.tapItem(QStringLiteral("Outro endereço")));
         QTRY_VERIFY_WITH_TIMEOUT(app.isVisible("pnFalha"), loadTimeout);
@@ -295,12 +295,10 @@ private slots:
 
     void theShareIconSharesTitleAndAddressAndFecharReturnsToTheMenu()
     {
-        WebServer server;
-        fill(*m_db, server);
         App app(*m_db);
+        const WebServer &server = app.server;
         QVERIFY(app.openExecutivo());
-        QVERIFY(app.tapItem(QStringLiteral("Página A")));
-        QTRY_COMPARE_WITH_TIMEOUT(app.shownTitle(), QStringLiteral("/a"), loadTimeout);
+        QVERIFY(app.showPage(QStringLiteral("Página A"), QStringLiteral("/a")));
         clickItem(app.page, "Image1");
         QCOMPARE(app.services.shared,
                  QStringList{QStringLiteral("Página A\n\n%1\n\n%2")
@@ -313,8 +311,7 @@ private slots:
 
         // Again, and out through the window's own close control.
         QVERIFY(app.openExecutivo());
-        QVERIFY(app.tapItem(QStringLiteral("Página B")));
-        QTRY_COMPARE_WITH_TIMEOUT(app.shownTitle(), QStringLiteral("/b"), loadTimeout);
+        QVERIFY(app.showPage(QStringLiteral("Página B"), QStringLiteral("/b")));
         app.page->close();
         QTRY_VERIFY(app.menu->isVisible());
         QTRY_VERIFY(!app.page->isVisible());
@@ -361,9 +358,8 @@ private slots:
         const QByteArray sandbox = qgetenv("QTWEBENGINE_DISABLE_SANDBOX");
         qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
         const auto restore = qScopeGuard([&] { qputenv("QTWEBENGINE_DISABLE_SANDBOX", sandbox); });
-        WebServer server;
-        fill(*m_db, server);
         App app(*m_db);
+        const WebServer &server = app.server;
         QVERIFY(app.openExecutivo());
         QVERIFY(app.tapItem(QStringLiteral("Página A")));
         QVERIFY(!app.webView());

@@ -379,6 +379,12 @@ private slots:
         }
         QCOMPARE(p->tcPoderes()->page(), 0);
 
+        // Another power: its whole list, the search field empty.
+        clickItem(window, "Button4"); // "Legislativo"
+        QVERIFY(pageInPlace(window, "tiPoderes_1Lista"));
+        QCOMPARE(findItem(window, "SearchBox2")->property("text").toString(), QString());
+        QCOMPARE(findItem(window, "ListView2")->property("count").toInt(), 2);
+
         clickItem(window, "btMenu");
         QTRY_VERIFY(menu->isVisible());
         QTRY_VERIFY(!window->isVisible());
