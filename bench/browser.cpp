@@ -137,12 +137,8 @@ double timeTapToLoad(App &app, const WebServer &site, const QString &title)
 {
     auto *poderes = app.zavi.screen<TfrmPoderes>();
     const ListFilter *list = poderes->ListView2();
-    const QHash<int, QByteArray> roles = list->roleNames();
-    int row = 0;
-    while (list->index(row, 0).data(roles.key("Descricao")).toString() != title)
-        ++row;
-    const QString path =
-        QStringLiteral("/%1").arg(list->index(row, 0).data(roles.key("Id")).toInt());
+    const int row = listRow(list, "Descricao", title);
+    const QString path = QStringLiteral("/") + listTexts(list, "Id").at(row);
     const int asked = site.requests(path);
     QElapsedTimer timer;
     timer.start();

@@ -4,6 +4,7 @@
 #include "data/localdb.h"
 #include "data/sqlscript.h"
 
+#include <QAbstractItemModel>
 #include <QCoreApplication>
 #include <QFile>
 #include <QQmlEngine>
@@ -83,6 +84,23 @@ void prepareQml(QQmlEngine &engine)
     }();
     Q_UNUSED(styled);
     engine.addImportPath(QStringLiteral("qrc:/"));
+}
+
+QStringList listTexts(const QAbstractItemModel *list, const char *role)
+{
+    const int r = list->roleNames().key(role, -1);
+    QStringList out;
+    for (int row = 0; row < list->rowCount(); ++row)
+        out.append(list->index(row, 0).data(r).toString());
+    return out;
+}
+
+int listRow(const QAbstractItemModel *list, const char *role, const QString &text)
+{
+    const int row = int(listTexts(list, role).indexOf(text));
+    if (row < 0)
+        qFatal("no %s in the list", qPrintable(text));
+    return row;
 }
 
 QQuickItem *findItem(QQuickWindow *window, const QString &objectName)

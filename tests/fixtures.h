@@ -9,6 +9,7 @@
 #include <QVariantList>
 #include <optional>
 
+class QAbstractItemModel;
 class QQmlEngine;
 class QQuickItem;
 class QQuickWindow;
@@ -85,6 +86,11 @@ public:
 
 // A QML engine set up as the app sets up its own.
 void prepareQml(QQmlEngine &engine);
+
+// The texts of a list model's rows in the role named `role`.
+QStringList listTexts(const QAbstractItemModel *list, const char *role);
+// The first row whose text in `role` is `text`; ends the program when there is none.
+int listRow(const QAbstractItemModel *list, const char *role, const QString &text);
 
 // The item of a window's design with this object name; fails the test when missing.
 QQuickItem *findItem(QQuickWindow *window, const QString &objectName);

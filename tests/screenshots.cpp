@@ -33,17 +33,6 @@ void capture(QQuickWindow *window, const QString &file)
 } // namespace
 
 namespace {
-// The row of the list whose text is `text`.
-int rowOf(const ListFilter *list, const char *role, const QString &text)
-{
-    const int r = list->roleNames().key(role);
-    for (int row = 0; row < list->rowCount(); ++row) {
-        if (list->index(row, 0).data(r).toString() == text)
-            return row;
-    }
-    qFatal("no %s in the list", qPrintable(text));
-}
-
 // A page in place of a real site, which no screenshot may reach.
 const QString sitePage = QStringLiteral(
     "<!DOCTYPE html><html lang=\"pt-BR\"><head><meta charset=\"utf-8\">"
@@ -132,10 +121,10 @@ int main(int argc, char *argv[])
     poderes->Button5Click();
     capture(poderesWindow, out.filePath(QStringLiteral("poderes-1-lista.png")));
     poderes->ListView2ItemClick(
-        rowOf(poderes->ListView2(), "Descricao", QStringLiteral("Atos do Poder Executivo")));
+        listRow(poderes->ListView2(), "Descricao", QStringLiteral("Atos do Poder Executivo")));
     capture(poderesWindow, out.filePath(QStringLiteral("poderes-2-dicionario.png")));
     poderes->ListView1ItemClick(
-        rowOf(poderes->ListView1(), "termo", QStringLiteral("Medida provisória")));
+        listRow(poderes->ListView1(), "termo", QStringLiteral("Medida provisória")));
     capture(poderesWindow, out.filePath(QStringLiteral("poderes-3-verbete.png")));
     poderes->SpeedButton15Click();
     poderes->SpeedButton14Click();

@@ -112,12 +112,7 @@ class TestBrowser : public QObject
         // Taps the item of the list titled `title`: the web page screen shows.
         bool tapItem(const QString &title)
         {
-            const ListFilter *list = poderes()->ListView2();
-            const int role = list->roleNames().key("Descricao");
-            for (int row = 0; row < list->rowCount(); ++row) {
-                if (list->index(row, 0).data(role).toString() == title)
-                    clickListItem(powers, "ListView2", row);
-            }
+            clickListItem(powers, "ListView2", listRow(poderes()->ListView2(), "Descricao", title));
             if (!browser())
                 return false;
             page = zavi.window(browser());

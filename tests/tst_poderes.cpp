@@ -61,24 +61,6 @@ void fill(const LocalDbFixture &db)
                 {e.id, e.idPoder, QString::fromUtf8(e.termo), QString::fromUtf8(e.definicao)});
 }
 
-QStringList texts(const ListFilter *list, const char *role)
-{
-    const int r = list->roleNames().key(role);
-    QStringList out;
-    for (int row = 0; row < list->rowCount(); ++row)
-        out.append(list->index(row, 0).data(r).toString());
-    return out;
-}
-
-// The row of `text` in the list; fails the test when it is not there.
-int rowOf(const ListFilter *list, const char *role, const QString &text)
-{
-    const int row = int(texts(list, role).indexOf(text));
-    if (row < 0)
-        qFatal("no %s in the list", qPrintable(text));
-    return row;
-}
-
 // Waits until the page has slid fully into the window.
 bool pageInPlace(QQuickWindow *window, const char *page)
 {
@@ -109,7 +91,7 @@ class TestPoderes : public QObject
         TfrmLogin *login() { return zavi.screen<TfrmLogin>(); }
         void tapItem(const QString &descricao)
         {
-            poderes()->ListView2ItemClick(rowOf(poderes()->ListView2(), "Descricao", descricao));
+            poderes()->ListView2ItemClick(listRow(poderes()->ListView2(), "Descricao", descricao));
         }
     };
 
@@ -166,7 +148,7 @@ private slots:
         QAbstractItemModelTester tester(p->ListView2(),
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
         QVERIFY(QMetaObject::invokeMethod(p, button.toLatin1().constData()));
-        QCOMPARE(texts(p->ListView2(), "Descricao"), shown);
+        QCOMPARE(listTexts(p->ListView2(), "Descricao"), shown);
         QCOMPARE(p->tcPoderes()->page(), int(TfrmPoderes::tiPoderes_1Lista));
         QVERIFY(p->tcPoderes()->sliding());
         QCOMPARE(p->lbPoderes(), title);
@@ -206,7 +188,7 @@ private slots:
             QVERIFY(p->isVisible());
             QVERIFY(!browser->isVisible());
             QCOMPARE(p->tcPoderes()->page(), int(TfrmPoderes::tiPoderes_2Dicionario));
-            QCOMPARE(texts(p->ListView1(), "termo"), shown);
+            QCOMPARE(listTexts(p->ListView1(), "termo"), shown);
             QCOMPARE(p->lbPoderes(), QStringLiteral("Poder Executivo"));
             return;
         }
@@ -232,7 +214,7 @@ private slots:
         TfrmPoderes *p = app.poderes();
         p->Button5Click();
         app.tapItem(QStringLiteral("Atos do Poder Executivo"));
-        p->ListView1ItemClick(rowOf(p->ListView1(), "termo", QStringLiteral("Portaria")));
+        p->ListView1ItemClick(listRow(p->ListView1(), "termo", QStringLiteral("Portaria")));
         QCOMPARE(p->tcPoderes()->page(), int(TfrmPoderes::tiPoderes_3Verbete));
         QCOMPARE(p->lbMateria(), QStringLiteral("Portaria"));
         p->SpeedButton15Click();
@@ -242,7 +224,7 @@ private slots:
 
         app.tapItem(QStringLiteral("Órgãos de controle"));
         QCOMPARE(p->tcPoderes()->page(), int(TfrmPoderes::tiPoderes_2Dicionario));
-        QCOMPARE(texts(p->ListView1(), "termo"),
+        QCOMPARE(listTexts(p->ListView1(), "termo"),
                  QStringList({"Controladoria", "Tribunal de Contas"}));
         // The entry page shows the first entry until one is tapped.
         QCOMPARE(p->lbMateria(), QStringLiteral("Controladoria"));
@@ -257,9 +239,9 @@ private slots:
         TfrmPoderes *p = app.poderes();
         p->Button5Click();
         p->setItemSearch(QStringLiteral("  ORGAOS "));
-        QCOMPARE(texts(p->ListView2(), "Descricao"), QStringList{"Órgãos de controle"});
+        QCOMPARE(listTexts(p->ListView2(), "Descricao"), QStringList{"Órgãos de controle"});
         p->ListView2ItemClick(0); // the first item of the filtered list
-        QCOMPARE(texts(p->ListView1(), "termo"),
+        QCOMPARE(listTexts(p->ListView1(), "termo"),
                  QStringList({"Controladoria", "Tribunal de Contas"}));
         p->setEntrySearch(QStringLiteral("contas"));
         p->ListView1ItemClick(0);
@@ -280,7 +262,7 @@ private slots:
         QCOMPARE(p->ListView2()->rowCount(), 2);
         app.tapItem(QStringLiteral("Processo legislativo"));
         QCOMPARE(p->entrySearch(), QString());
-        QCOMPARE(texts(p->ListView1(), "termo"), QStringList{"Iniciativa"});
+        QCOMPARE(listTexts(p->ListView1(), "termo"), QStringList{"Iniciativa"});
     }
 
     void reopeningFromTheMenuShowsPage0AndItsTitle()
