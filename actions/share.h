@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class TForm;
@@ -22,3 +23,13 @@ public:
 private:
     TForm *m_form;
 };
+
+namespace ShareText {
+// The product's web address, which ends the signature line.
+inline constexpr auto productAddress = "https://zavi.app.br";
+// The last line of the shared term, entry, contact and page.
+QString signatureLine();
+// The lines joined by the platform's line break, with none after the last; a line may
+// hold line breaks of its own.
+QString join(const QStringList &lines);
+} // namespace ShareText

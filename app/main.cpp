@@ -1,5 +1,6 @@
 #include "app/desktop.h"
 #include "data/settings.h"
+#include "screens/browser/engine.h"
 #include "screens/login/login.h"
 #include "shell/zavi.h"
 
@@ -30,6 +31,7 @@ void ensureRuntimeDir()
 int main(int argc, char *argv[])
 {
     ensureRuntimeDir();
+    BrowserEngine::prepare();
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("zavi"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Zavi"));

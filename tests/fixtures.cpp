@@ -4,6 +4,7 @@
 #include "data/localdb.h"
 #include "data/sqlscript.h"
 
+#include <QAbstractItemModel>
 #include <QCoreApplication>
 #include <QFile>
 #include <QQmlEngine>
@@ -85,6 +86,23 @@ void prepareQml(QQmlEngine &engine)
     engine.addImportPath(QStringLiteral("qrc:/"));
 }
 
+QStringList listTexts(const QAbstractItemModel *list, const char *role)
+{
+    const int r = list->roleNames().key(role, -1);
+    QStringList out;
+    for (int row = 0; row < list->rowCount(); ++row)
+        out.append(list->index(row, 0).data(r).toString());
+    return out;
+}
+
+int listRow(const QAbstractItemModel *list, const char *role, const QString &text)
+{
+    const int row = int(listTexts(list, role).indexOf(text));
+    if (row < 0)
+        qFatal("no %s in the list", qPrintable(text));
+    return row;
+}
+
 QQuickItem *findItem(QQuickWindow *window, const QString &objectName)
 {
     auto *item = window->findChild<QQuickItem *>(objectName);
@@ -104,6 +122,20 @@ void typeText(QQuickWindow *window, const QString &text)
 {
     for (const QChar c : text)
         QTest::keyClick(window, c.toLatin1());
+}
+
+void clickListItem(QQuickWindow *window, const QString &listName, int index)
+{
+    QQuickItem *list = findItem(window, listName);
+    QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, index),
+                              Q_ARG(int, 4 /* ListView.Contain */));
+    QQuickItem *item = nullptr;
+    QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, item),
+                              Q_ARG(int, index));
+    if (!item)
+        qFatal("no item %d in the list %s", index, qPrintable(listName));
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include <QVariantList>
 #include <optional>
 
+class QAbstractItemModel;
 class QQmlEngine;
 class QQuickItem;
 class QQuickWindow;
@@ -86,9 +87,16 @@ public:
 // A QML engine set up as the app sets up its own.
 void prepareQml(QQmlEngine &engine);
 
+// The texts of a list model's rows in the role named `role`.
+QStringList listTexts(const QAbstractItemModel *list, const char *role);
+// The first row whose text in `role` is `text`; ends the program when there is none.
+int listRow(const QAbstractItemModel *list, const char *role, const QString &text);
+
 // The item of a window's design with this object name; fails the test when missing.
 QQuickItem *findItem(QQuickWindow *window, const QString &objectName);
 // A real mouse click in the middle of the item.
 void clickItem(QQuickWindow *window, const QString &objectName);
 // Types the text key by key into the window (Latin-1 characters).
 void typeText(QQuickWindow *window, const QString &text);
+// A real mouse click on the item at `index` of a ListView of the design, scrolled into view.
+void clickListItem(QQuickWindow *window, const QString &listName, int index);

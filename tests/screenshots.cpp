@@ -4,12 +4,16 @@
 
 #include "account/cadastro.h"
 #include "account/sugestoes.h"
+#include "screens/browser/browser.h"
 #include "screens/glossario/glossario.h"
 #include "screens/login/login.h"
+#include "screens/poderes/poderes.h"
 #include "shell/dialogs.h"
+#include "shell/listfilter.h"
 #include "shell/tabcontrol.h"
 #include "shell/zavi.h"
 #include "tests/fixtures.h"
+#include "tests/webfixtures.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -42,10 +46,24 @@ void capture(QQuickWindow *window, const QString &file)
 }
 } // namespace
 
+namespace {
+// A page in place of a real site, which no screenshot may reach.
+const QString sitePage = QStringLiteral(
+    "<!DOCTYPE html><html lang=\"pt-BR\"><head><meta charset=\"utf-8\">"
+    "<meta name=\"viewport\" content=\"width=device-width\"><title>AGU</title>"
+    "<style>body{font-family:sans-serif;margin:0}header{background:#1351b4;color:#fff;"
+    "padding:16px}main{padding:16px;line-height:1.5}</style></head><body>"
+    "<header><b>gov.br</b> &middot; Advocacia-Geral da União</header><main>"
+    "<h2>Advocacia-Geral da União</h2><p>A AGU representa a União em juízo e presta "
+    "consultoria e assessoramento jurídico ao Poder Executivo federal.</p>"
+    "<p>Página de teste servida localmente.</p></main></body></html>");
+} // namespace
+
 int main(int argc, char *argv[])
 {
-    QGuiApplication app(argc, argv);
-    if (app.arguments().size() != 2) {
+    WebEngineArguments arguments(argc, argv);
+    QGuiApplication app(arguments.argc, arguments.argv());
+    if (argc != 2) {
         qWarning("usage: zavi-screenshots DIR");
         return 2;
     }
@@ -106,5 +124,47 @@ int main(int argc, char *argv[])
     glossario->SpeedButton1Click();
     glossario->setSearchText(QStringLiteral("acao"));
     capture(glossarioWindow, out.filePath(QStringLiteral("glossario-0-pesquisa.png")));
+    glossario->btMenuClick();
+
+    login->Button2Click();
+    TfrmPoderes *poderes = zavi.screen<TfrmPoderes>();
+    QQuickWindow *poderesWindow = zavi.window(poderes);
+    if (!QTest::qWaitForWindowExposed(poderesWindow))
+        qFatal("the powers screen was never shown");
+    capture(poderesWindow, out.filePath(QStringLiteral("poderes-0-menu.png")));
+    poderes->Button5Click();
+    capture(poderesWindow, out.filePath(QStringLiteral("poderes-1-lista.png")));
+    poderes->ListView2ItemClick(
+        listRow(poderes->ListView2(), "Descricao", QStringLiteral("Atos do Poder Executivo")));
+    capture(poderesWindow, out.filePath(QStringLiteral("poderes-2-dicionario.png")));
+    poderes->ListView1ItemClick(
+        listRow(poderes->ListView1(), "termo", QStringLiteral("Medida provisória")));
+    capture(poderesWindow, out.filePath(QStringLiteral("poderes-3-verbete.png")));
+    poderes->SpeedButton15Click();
+    poderes->SpeedButton14Click();
+
+    // The web page screen, with pages of a server of its own.
+    WebServer site;
+    site.setPage(QStringLiteral("/agu"), sitePage);
+    TfrmBrowser::open(poderes, site.url(QStringLiteral("/agu")).toString(),
+                      QStringLiteral("Advocacia-Geral da União"), QStringLiteral("frmPoderes"));
+    TfrmBrowser *browser = zavi.screen<TfrmBrowser>();
+    QQuickWindow *browserWindow = zavi.window(browser);
+    if (!QTest::qWaitForWindowExposed(browserWindow) ||
+        !QTest::qWaitFor(
+            [&] { return site.requests(QStringLiteral("/agu")) == 1 && !browser->loading(); },
+            30000))
+        qFatal("the web page was never shown");
+    capture(browserWindow, out.filePath(QStringLiteral("browser-pagina.png")));
+    browser->SpeedButton1Click();
+    TfrmBrowser::open(poderes, QStringLiteral("http://127.0.0.1:%1/").arg(WebServer::closedPort()),
+                      QStringLiteral("Câmara dos Deputados"), QStringLiteral("frmPoderes"));
+    if (!QTest::qWaitFor([&] { return browser->cannotOpen(); }, 30000))
+        qFatal("the page that cannot load was never reported");
+    capture(browserWindow, out.filePath(QStringLiteral("browser-falha.png")));
+    browser->SpeedButton1Click();
+    TfrmBrowser::open(poderes, QStringLiteral("javascript:alert(1)"),
+                      QStringLiteral("Endereço inválido"), QStringLiteral("frmPoderes"));
+    capture(browserWindow, out.filePath(QStringLiteral("browser-endereco.png")));
     return 0;
 }

@@ -7,8 +7,10 @@
 #include "account/sugestoes.h"
 #include "data/connection.h"
 #include "data/modulo.h"
+#include "screens/browser/browser.h"
 #include "screens/glossario/glossario.h"
 #include "screens/login/login.h"
+#include "screens/poderes/poderes.h"
 #include "shell/dialogs.h"
 #include "shell/guard.h"
 #include "shell/zavi.h"
@@ -44,14 +46,16 @@ public slots:
 
 // The classes whose invokable methods the designs call.
 const QList<const QMetaObject *> handlerClasses = {
-    &TfrmLogin::staticMetaObject, &TCadastro::staticMetaObject, &TSugestoes::staticMetaObject,
-    &TfrmGlossario::staticMetaObject};
+    &TfrmLogin::staticMetaObject,   &TCadastro::staticMetaObject,
+    &TSugestoes::staticMetaObject,  &TfrmGlossario::staticMetaObject,
+    &TfrmPoderes::staticMetaObject, &TfrmBrowser::staticMetaObject};
 
 QObject *instanceOf(Zavi &zavi, const QString &className)
 {
     TfrmLogin *login = zavi.screen<TfrmLogin>();
-    for (QObject *object : QList<QObject *>{login, login->cadastro(), login->sugestoes(),
-                                            zavi.screen<TfrmGlossario>()}) {
+    for (QObject *object : QList<QObject *>{
+             login, login->cadastro(), login->sugestoes(), zavi.screen<TfrmGlossario>(),
+             zavi.screen<TfrmPoderes>(), zavi.screen<TfrmBrowser>()}) {
         if (className == QLatin1String(object->metaObject()->className()))
             return object;
     }
@@ -97,8 +101,16 @@ private slots:
             &services);
         TfrmLogin *login = zavi.screen<TfrmLogin>();
         zavi.start(login);
-        // Each handler finds something to do: a glossary shown, the forms filled.
+        // Each handler finds something to do: a glossary shown, a dictionary of the powers,
+        // a web page that did not load, the forms filled.
         login->Button1Click();
+        login->Button2Click();
+        auto *poderes = zavi.screen<TfrmPoderes>();
+        poderes->Button5Click();
+        poderes->ListView2ItemClick(0);
+        TfrmBrowser::open(poderes, QStringLiteral("http://127.0.0.1:1/"), QStringLiteral("Página"),
+                          QStringLiteral("frmPoderes"));
+        zavi.screen<TfrmBrowser>()->FWebBrowserLoadingChanged(TfrmBrowser::LoadFailed);
         login->cadastro()->setEdEmail(QStringLiteral("ana@exemplo.com.br"));
         login->cadastro()->setEdNomeUsuario(QStringLiteral("Ana"));
         login->cadastro()->setCbPerfil(1);

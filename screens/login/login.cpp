@@ -5,6 +5,7 @@
 #include "data/dataset.h"
 #include "data/modulo.h"
 #include "screens/glossario/glossario.h"
+#include "screens/poderes/poderes.h"
 #include "shell/tabcontrol.h"
 #include "shell/zavi.h"
 
@@ -117,7 +118,9 @@ void TfrmLogin::Button1Click()
 void TfrmLogin::Button2Click()
 {
     guarded([this] {
-        dialogs()->showMessage(tr("As Esferas de Poder estarão disponíveis em breve."));
+        auto *poderes = app()->screen<TfrmPoderes>();
+        poderes->showPowers();
+        moveTo(poderes);
     });
 }
 

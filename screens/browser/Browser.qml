@@ -1,0 +1,95 @@
+import QtQuick
+import Zavi
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtWebView
+
+// The web page screen's design: the title bar, the web view with a thin progress bar
+// while a page loads, the "cannot open" page over it, and the bottom bar.
+ScreenWindow {
+    id: window
+    required property TfrmBrowser screen
+
+    ToolBar {
+        id: topBar
+        parent: window.contentItem
+        z: 1
+        anchors { left: parent.left; right: parent.right; top: parent.top }
+        height: 48
+        Image {
+            objectName: "Image5"
+            anchors { left: parent.left; leftMargin: 6; verticalCenter: parent.verticalCenter }
+            width: 36
+            height: 36
+            source: "../images/logo.svg"
+            // The logo's round emblem only.
+            sourceSize: Qt.size(224, 113)
+            sourceClipRect: Qt.rect(6, 10, 92, 92)
+        }
+        Label {
+            objectName: "lbURL"
+            anchors { fill: parent; leftMargin: 48; rightMargin: 76 }
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            text: window.screen.lbURL
+            textFormat: Text.PlainText
+            wrapMode: Text.WordWrap
+            maximumLineCount: 2
+            elide: Text.ElideRight
+            font.pixelSize: 14
+            font.bold: true
+            color: "white"
+        }
+        ToolButton {
+            objectName: "btMenu"
+            anchors { right: parent.right; verticalCenter: parent.verticalCenter }
+            text: "Fechar"
+            font.capitalization: Font.MixedCase
+            Material.foreground: "white"
+            onClicked: window.screen.btMenuClick()
+        }
+    }
+
+    Item {
+        id: page
+        anchors { left: parent.left; right: parent.right; top: parent.top; bottom: bottomBar.top; topMargin: topBar.height }
+        Loader {
+            id: browser
+            objectName: "FWebBrowser"
+            anchors.fill: parent
+            // Where the engine cannot start, no web view is made.
+            active: window.screen.engineUsable
+            visible: !window.screen.cannotOpen
+            sourceComponent: WebView {
+                onLoadingChanged: request => window.screen.FWebBrowserLoadingChanged(request.status)
+            }
+        }
+        ProgressBar {
+            objectName: "pbCarregando"
+            anchors { left: parent.left; right: parent.right; top: parent.top }
+            visible: window.screen.loading
+            from: 0
+            to: 100
+            value: browser.item ? browser.item.loadProgress : 0
+        }
+        BrowserFalha {
+            anchors.fill: parent
+            form: window.screen
+            visible: window.screen.cannotOpen
+        }
+    }
+
+    Connections {
+        target: window.screen
+        function onNavigationRequested(url) { browser.item.url = url; }
+        function onStopRequested() { browser.item?.stop(); }
+    }
+
+    BackBar {
+        id: bottomBar
+        backName: "SpeedButton1"
+        shareName: "Image1"
+        onBack: window.screen.SpeedButton1Click()
+        onShare: window.screen.Image1Click()
+    }
+}

@@ -1,0 +1,66 @@
+import QtQuick
+import Zavi
+import QtQuick.Controls
+import QtQuick.Controls.Material
+
+// The page shown in place of a web page that cannot be opened: why, the address, and
+// what the user can do about it.
+Rectangle {
+    id: page
+    required property TfrmBrowser form
+    objectName: "pnFalha"
+    color: "white"
+
+    Column {
+        anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: 24 }
+        spacing: 12
+        Label {
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
+            text: "Não foi possível abrir a página"
+            font.pixelSize: 18
+            font.bold: true
+            color: Material.primary
+        }
+        Label {
+            objectName: "lbFalha"
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
+            text: page.form.failureText
+            font.pixelSize: 14
+        }
+        Label {
+            objectName: "lbEndereco"
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WrapAnywhere
+            maximumLineCount: 3
+            elide: Text.ElideRight
+            textFormat: Text.PlainText
+            text: page.form.pageAddress
+            font.pixelSize: 12
+            color: "#607D8B"
+        }
+        Button {
+            objectName: "btTentarNovamente"
+            anchors.horizontalCenter: parent.horizontalCenter
+            visible: page.form.canRetry
+            text: "Tentar novamente"
+            font.capitalization: Font.MixedCase
+            highlighted: true
+            onClicked: page.form.btTentarNovamenteClick()
+        }
+        Button {
+            objectName: "btAbrirNavegador"
+            anchors.horizontalCenter: parent.horizontalCenter
+            visible: page.form.canOpenOutside
+            text: "Abrir no navegador"
+            font.capitalization: Font.MixedCase
+            flat: true
+            Material.foreground: Material.primary
+            onClicked: page.form.btAbrirNavegadorClick()
+        }
+    }
+}

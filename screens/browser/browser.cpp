@@ -1,0 +1,163 @@
+#include "screens/browser/browser.h"
+
+#include "shell/zavi.h"
+
+#include <QDesktopServices>
+
+#ifdef Q_OS_LINUX
+#include <unistd.h>
+#endif
+
+namespace {
+// Chromium, under the desktop's web view, refuses to start as root while its sandbox
+// is on, and takes the whole process with it. Switching the sandbox off is left to
+// whoever runs the app as root on purpose.
+bool engineCanStart()
+{
+#ifdef Q_OS_LINUX
+    if (geteuid() == 0)
+        return qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX") ||
+               qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").contains("--no-sandbox");
+#endif
+    return true;
+}
+
+// The web address that `address` names, or an empty one when it names none: only
+// absolute http and https addresses with a host load in the embedded browser.
+QUrl webAddress(const QString &address)
+{
+    const QUrl url(address.trimmed(), QUrl::StrictMode);
+    const QString scheme = url.scheme();
+    if (!url.isValid() || url.host().isEmpty() ||
+        (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return {};
+    return url;
+}
+} // namespace
+
+TfrmBrowser::TfrmBrowser(Zavi *app)
+    : TfrmPadrao(app, QStringLiteral("frmBrowser"), QStringLiteral("Navegador")),
+      m_engineUsable(engineCanStart()), m_share(this)
+{
+    m_share.OnBeforeExecute = [this] {
+        m_share.TextMessage = ShareText::join(
+            {m_lbURL, QString(), m_pageAddress, QString(), ShareText::signatureLine()});
+    };
+}
+
+void TfrmBrowser::open(TForm *caller, const QString &address, const QString &title,
+                       const QString &origin)
+{
+    caller->guarded([&] {
+        auto *browser = caller->app()->screen<TfrmBrowser>();
+        browser->m_pageAddress = address;
+        browser->m_origin = origin;
+        browser->m_lbURL = title;
+        emit browser->pageChanged();
+        // Showing it loads the address.
+        caller->moveTo(browser);
+    });
+}
+
+QString TfrmBrowser::failureText() const
+{
+    switch (m_failure) {
+    case Failure::None:
+        break;
+    case Failure::Address:
+        return tr("O endereço desta página não é um endereço da web válido.");
+    case Failure::Load:
+        return tr("Verifique sua conexão com a Internet e tente novamente. Se o problema "
+                  "continuar, o site pode estar fora do ar.");
+    case Failure::Engine:
+        return tr("O navegador do Zavi não funciona quando o aplicativo é executado como "
+                  "administrador (root). Abra a página no navegador do computador.");
+    }
+    return {};
+}
+
+void TfrmBrowser::FormShow()
+{
+    // An empty address starts nothing: the page shown before stays.
+    if (!m_pageAddress.trimmed().isEmpty())
+        navigate(false);
+}
+
+void TfrmBrowser::navigate(bool retry)
+{
+    const QUrl url = webAddress(m_pageAddress);
+    if (url.isEmpty()) {
+        setFailure(Failure::Address);
+        emit stopRequested();
+        return;
+    }
+    if (!m_engineUsable) {
+        setFailure(Failure::Engine);
+        return;
+    }
+    // A new page hides the last one's failure; a retry keeps it until the outcome.
+    if (!retry)
+        setFailure(Failure::None);
+    emit navigationRequested(url);
+}
+
+void TfrmBrowser::setLoading(bool loading)
+{
+    if (store(m_loading, loading))
+        emit loadingChanged();
+}
+
+void TfrmBrowser::setFailure(Failure failure)
+{
+    if (store(m_failure, failure))
+        emit failureChanged();
+}
+
+void TfrmBrowser::FWebBrowserLoadingChanged(int status)
+{
+    guarded([this, status] {
+        setLoading(status == LoadStarted);
+        // A failure of the address or of the engine stays until the next page: a load
+        // that ends after it belongs to the page before.
+        if (status == LoadSucceeded && m_failure == Failure::Load)
+            setFailure(Failure::None);
+        else if (status == LoadFailed && m_failure == Failure::None)
+            setFailure(Failure::Load);
+    });
+}
+
+void TfrmBrowser::SpeedButton1Click()
+{
+    guarded([this] {
+        // Only these two screens open web pages; any other origin has nothing to return to.
+        TForm *origin = nullptr;
+        if (m_origin == QLatin1String("frmPoderes") || m_origin == QLatin1String("frmAdicionais"))
+            origin = app()->screenNamed(m_origin);
+        if (origin)
+            moveTo(origin);
+        else
+            hide();
+    });
+}
+
+void TfrmBrowser::Image1Click()
+{
+    guarded([this] { m_share.Execute(QStringLiteral("Image1")); });
+}
+
+void TfrmBrowser::btTentarNovamenteClick()
+{
+    guarded([this] {
+        if (canRetry())
+            navigate(true);
+    });
+}
+
+void TfrmBrowser::btAbrirNavegadorClick()
+{
+    guarded([this] {
+        const QUrl url = webAddress(m_pageAddress);
+        if (canOpenOutside() && !url.isEmpty() && !QDesktopServices::openUrl(url))
+            dialogs()->showMessage(tr("Não foi possível abrir o navegador do dispositivo."));
+    });
+}

@@ -1,0 +1,16 @@
+#include "screens/browser/engine.h"
+
+#include <QCoreApplication>
+#include <QQuickWindow>
+#include <QtQml/QQmlExtensionPlugin>
+
+// The design of the web page screen.
+Q_IMPORT_QML_PLUGIN(Zavi_BrowserPlugin)
+
+void BrowserEngine::prepare()
+{
+    // What QtWebView::initialize() asks for the desktop's engine, without loading it:
+    // linking Qt WebView at all loads it as the application starts.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGLRhi);
+}
