@@ -44,8 +44,12 @@ int main(int argc, char *argv[])
     DesktopServices services;
     Zavi zavi(Settings::fromEnvironment(), &services, &engine);
     auto *frmLogin = zavi.screen<TfrmLogin>();
-    QObject::connect(frmLogin, &TfrmLogin::closed, &app, &QCoreApplication::quit,
-                     Qt::QueuedConnection);
+    // The main screen's end is the app's end. Not through quit(): that asks every window
+    // to close, and a screen's window answers a close by running the screen's own close
+    // (the main screen's closes it again, a secondary screen's returns to the menu).
+    QObject::connect(
+        frmLogin, &TfrmLogin::closed, &app, [] { QCoreApplication::exit(0); },
+        Qt::QueuedConnection);
     zavi.start(frmLogin);
     return app.exec();
 }

@@ -1,0 +1,146 @@
+// The real program under a real X server (ctest runs this test under xvfb-run): the user
+// taps with xdotool, and the window is closed by the close request a window manager
+// sends when its close button is pressed.
+
+#include "tests/fixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <xcb/xcb.h>
+
+namespace {
+// The tools' own waits: the app draws its first frame in about a second under Xvfb on
+// an idle machine, several on a loaded one.
+constexpr int windowWaitMs = 30000;
+// How long the app may take to end once it is left.
+constexpr int endWaitMs = 5000;
+
+QString runTool(const QStringList &arguments, int timeoutMs = 10000)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("xdotool"), arguments);
+    if (!tool.waitForFinished(timeoutMs))
+        return {};
+    return QString::fromLatin1(tool.readAllStandardOutput()).trimmed();
+}
+
+xcb_atom_t atom(xcb_connection_t *connection, const char *name)
+{
+    const xcb_intern_atom_cookie_t cookie =
+        xcb_intern_atom(connection, 0, uint16_t(qstrlen(name)), name);
+    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+    const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(reply);
+    return result;
+}
+
+// What a window manager sends when the user presses a window's close button: the
+// WM_DELETE_WINDOW message of the WM_PROTOCOLS protocol. (xdotool's windowclose
+// destroys the window instead of asking it.)
+bool requestClose(quint32 window)
+{
+    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        return false;
+    }
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = atom(connection, "WM_PROTOCOLS");
+    event.data.data32[0] = atom(connection, "WM_DELETE_WINDOW");
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    // Checked: the answer comes once the server has handled the request.
+    const xcb_void_cookie_t cookie = xcb_send_event_checked(
+        connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&event));
+    xcb_generic_error_t *error = xcb_request_check(connection, cookie);
+    const bool handled = !error;
+    free(error);
+    xcb_disconnect(connection);
+    return handled;
+}
+
+// build/zavi with only the settings a test gives it: no server, no configuration file.
+struct RunningApp
+{
+    explicit RunningApp(const QString &localDb)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const QString &name : environment.keys()) {
+            if (name.startsWith(QLatin1String("ZAVI_")))
+                environment.remove(name);
+        }
+        environment.insert(QStringLiteral("ZAVI_LOCAL_DB"), localDb);
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), home.path());
+        process.setProcessEnvironment(environment);
+        process.setProcessChannelMode(QProcess::ForwardedChannels);
+        process.start(QStringLiteral(ZAVI_APP), {});
+    }
+
+    // The app's visible window, once it is on screen; 0 when none shows.
+    quint32 window()
+    {
+        if (!process.waitForStarted())
+            return 0;
+        const QString found = runTool({QStringLiteral("search"), QStringLiteral("--sync"),
+                                       QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                                       QString::number(process.processId()),
+                                       QStringLiteral("--name"), QStringLiteral("^Zavi$")},
+                                      windowWaitMs);
+        return found.section(u'\n', 0, 0).toUInt();
+    }
+
+    QTemporaryDir home;
+    // Killed, if it still runs, when the test ends.
+    QProcess process;
+};
+} // namespace
+
+class TestApp : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            QSKIP("needs an X server: ctest runs this test under xvfb-run");
+    }
+
+    // Tapping "Sair" on the menu, or closing the main window, ends the program at once.
+    void leavingTheMenuEndsTheProgram_data()
+    {
+        QTest::addColumn<bool>("tapSair");
+        QTest::newRow("Sair") << true;
+        QTest::newRow("window closed") << false;
+    }
+    void leavingTheMenuEndsTheProgram()
+    {
+        QFETCH(bool, tapSair);
+        LocalDbFixture db;
+        db.registerUser(3, QStringLiteral("Ana"));
+        RunningApp app(db.path());
+        const quint32 window = app.window();
+        QVERIFY2(window, "no window showed");
+        if (tapSair) {
+            // "Sair": the right end of the bottom bar, 73 wide and 49 high.
+            runTool({QStringLiteral("mousemove"), QStringLiteral("--window"),
+                     QString::number(window), QString::number(296 - 36), QString::number(541 - 24),
+                     QStringLiteral("click"), QStringLiteral("1")});
+        } else {
+            QVERIFY(requestClose(window));
+        }
+        QVERIFY2(app.process.waitForFinished(endWaitMs), "the program did not end");
+        QCOMPARE(app.process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(app.process.exitCode(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestApp)
+#include "tst_app.moc"
