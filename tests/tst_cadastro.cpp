@@ -73,6 +73,31 @@ void insertRemoteUser(const RemoteDbFixture &remote, const QString &email, const
                 {name, email, perfil, uf});
 }
 
+// The app with its real design, on the welcome page of a fresh local copy.
+struct DesignApp
+{
+    DesignApp()
+        : zavi((prepareQml(engine),
+                remote.settings({{QStringLiteral("ZAVI_LOCAL_DB"), local.path()},
+                                 {QStringLiteral("ZAVI_NEW_USER_PASSWORD"), QStringLiteral("x")}})),
+               &services, &engine)
+    {
+        zavi.start(zavi.screen<TfrmLogin>());
+        window = zavi.window(zavi.screen<TfrmLogin>());
+    }
+    QString focused() const
+    {
+        return window->activeFocusItem() ? window->activeFocusItem()->objectName() : QString();
+    }
+
+    LocalDbFixture local;
+    RemoteDbFixture remote;
+    QQmlEngine engine;
+    TestServices services;
+    Zavi zavi;
+    QQuickWindow *window = nullptr;
+};
+
 // A port on this machine where nothing listens.
 QString deadPort()
 {
@@ -407,17 +432,9 @@ private slots:
 
     void registrationThroughTheRealDesign()
     {
-        LocalDbFixture local;
-        RemoteDbFixture remote;
-        QQmlEngine engine;
-        prepareQml(engine);
-        TestServices services;
-        Zavi zavi(
-            remote.settings({{QStringLiteral("ZAVI_LOCAL_DB"), local.path()},
-                             {QStringLiteral("ZAVI_NEW_USER_PASSWORD"), QStringLiteral("x")}}),
-            &services, &engine);
-        zavi.start(zavi.screen<TfrmLogin>());
-        QQuickWindow *window = zavi.window(zavi.screen<TfrmLogin>());
+        DesignApp app;
+        Zavi &zavi = app.zavi;
+        QQuickWindow *window = app.window;
         QVERIFY(QTest::qWaitForWindowExposed(window));
         clickItem(window, "SpeedButton3"); // "Cadastrar"
         QTRY_COMPARE(window->activeFocusItem()->objectName(), QStringLiteral("edEmail"));
@@ -442,6 +459,40 @@ private slots:
         QTRY_COMPARE(findItem(window, "Label1")->property("text").toString(),
                      QStringLiteral("Ana"));
         QCOMPARE(zavi.dialogs()->shownMessages().size(), 1); // only the refused e-mail
+    }
+
+    // A message box holds the keyboard: what is typed while it shows never reaches the
+    // field behind it, and one Return or Escape answers one box.
+    void messageBoxHoldsTheKeyboard()
+    {
+        DesignApp app;
+        QVERIFY(QTest::qWaitForWindowExposed(app.window));
+        clickItem(app.window, "SpeedButton3"); // "Cadastrar"
+        QTRY_COMPARE(app.focused(), QStringLiteral("edEmail"));
+        typeText(app.window, "ana@b.c");
+        const auto email = [&] {
+            return findItem(app.window, "edEmail")->property("text").toString();
+        };
+        for (const Qt::Key answer : {Qt::Key_Return, Qt::Key_Escape}) {
+            QTest::keyClick(app.window, Qt::Key_Return); // checks the e-mail
+            QTRY_VERIFY(app.zavi.dialogs()->messageOpen());
+            typeText(app.window, "qq");
+            QTest::keyClick(app.window, Qt::Key_Backspace);
+            QTest::keyClick(app.window, answer);
+            QTRY_VERIFY(!app.zavi.dialogs()->messageOpen());
+            QTRY_COMPARE(app.focused(), QStringLiteral("edEmail"));
+        }
+        // A box that opens over the field for another reason does not leave the field.
+        app.zavi.dialogs()->showMessage(QStringLiteral("Outra mensagem"));
+        QTRY_VERIFY(app.window->findChild<QObject *>("messageBox")->property("opened").toBool());
+        QTest::keyClick(app.window, Qt::Key_Escape);
+        QTRY_COMPARE(app.focused(), QStringLiteral("edEmail"));
+        QTest::qWait(300); // no box comes after
+        QCOMPARE(email(), QStringLiteral("ana@b.c"));
+        QCOMPARE(app.zavi.dialogs()->shownMessages(),
+                 QStringList({QStringLiteral("Email inválido"), QStringLiteral("Email inválido"),
+                              QStringLiteral("Outra mensagem")}));
+        QVERIFY(!app.zavi.dialogs()->messageOpen());
     }
 };
 

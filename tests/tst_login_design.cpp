@@ -150,6 +150,58 @@ private slots:
         QTRY_VERIFY(!app.zavi.dialogs()->messageOpen());
     }
 
+    // A box over the menu answers Return, Enter, Escape or a tap on OK, one box per key
+    // stroke; the next message waits its turn.
+    void eachAnswerClosesOneBox_data()
+    {
+        QTest::addColumn<int>("key"); // 0: a tap on OK
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Enter") << int(Qt::Key_Enter);
+        QTest::newRow("Escape") << int(Qt::Key_Escape);
+        QTest::newRow("OK") << 0;
+    }
+    void eachAnswerClosesOneBox()
+    {
+        QFETCH(int, key);
+        LocalDbFixture db;
+        db.registerUser(3, QStringLiteral("Ana"));
+        App app(db);
+        QVERIFY(QTest::qWaitForWindowExposed(app.window));
+        Dialogs *dialogs = app.zavi.dialogs();
+        dialogs->showMessage(QStringLiteral("primeira"));
+        dialogs->showMessage(QStringLiteral("segunda"));
+        QObject *box = app.window->findChild<QObject *>("messageBox");
+        for (const char *next : {"segunda", ""}) {
+            QTRY_VERIFY(box->property("opened").toBool());
+            if (key)
+                QTest::keyClick(app.window, Qt::Key(key));
+            else
+                clickItem(app.window, "messageOk");
+            QTRY_COMPARE(dialogs->message(), QString::fromLatin1(next));
+        }
+        QTRY_VERIFY(!box->property("visible").toBool());
+    }
+
+    // The Yes/No question holds the keyboard too; Escape answers No, and nothing answers
+    // for the user by accident.
+    void questionHoldsTheKeyboard()
+    {
+        LocalDbFixture db;
+        db.registerUser(3, QStringLiteral("Ana"));
+        App app(db);
+        QVERIFY(QTest::qWaitForWindowExposed(app.window));
+        QList<bool> answers;
+        app.zavi.dialogs()->ask(QStringLiteral("Ligar?"), [&](bool yes) { answers.append(yes); });
+        QObject *box = app.window->findChild<QObject *>("questionDialog");
+        QTRY_VERIFY(box->property("opened").toBool());
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space, Qt::Key_A})
+            QTest::keyClick(app.window, key);
+        QCOMPARE(answers, QList<bool>());
+        QTest::keyClick(app.window, Qt::Key_Escape);
+        QCOMPARE(answers, QList<bool>{false});
+        QTRY_VERIFY(!box->property("visible").toBool());
+    }
+
     void sairClosesTheWindow()
     {
         LocalDbFixture db;

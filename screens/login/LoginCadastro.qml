@@ -30,7 +30,12 @@ Item {
             maximumLength: page.form.cadastro.emailLimit
             text: page.form.cadastro.edEmail
             onTextEdited: page.form.cadastro.edEmail = text
-            onActiveFocusChanged: if (!activeFocus) page.form.cadastro.edEmailExit()
+            // A box that opens over the field takes the focus without leaving the field.
+            onActiveFocusChanged: {
+                const dialogs = page.form.dialogs;
+                if (!activeFocus && !dialogs.messageOpen && !dialogs.questionOpen)
+                    page.form.cadastro.edEmailExit();
+            }
             Keys.onReleased: event => page.form.cadastro.edEmailKeyUp(event.key)
         }
         LimitNote {
