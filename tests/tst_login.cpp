@@ -1,5 +1,5 @@
-// The main screen's behaviour, headless, on a real local database (and the test run's
-// server for the profile).
+// The main screen's behaviour on a real local database (and the test run's server for
+// the profile), headless; its icons and callouts are tapped through the real design.
 
 #include "account/cadastro.h"
 #include "account/sugestoes.h"
@@ -11,6 +11,9 @@
 #include "shell/zavi.h"
 #include "tests/fixtures.h"
 
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -91,7 +94,8 @@ private slots:
         QVERIFY(login->callPerfilVisible());
     }
 
-    // Taps: 4 speech bubbles, 5 person, 3 two people, F/P the visible callouts, V back.
+    // Taps through the real design: 4 speech bubbles, 5 person, 3 two people, F/P/A the
+    // callouts (where they lie), V back to the menu, K OK on the message box.
     void iconsAndCallouts_data()
     {
         QTest::addColumn<QString>("taps");
@@ -109,6 +113,9 @@ private slots:
         QTest::newRow("callout tap keeps counter") << "4F" << 5 << 1 << 0 << "f" << 0;
         QTest::newRow("then one tap is enough") << "4FV4" << 5 << 0 << 0 << "" << 0;
         QTest::newRow("profile callout tap") << "5P" << 2 << 0 << 1 << "p" << 0;
+        // The invitation callout lies on top: a tap on it reaches no callout beneath.
+        QTest::newRow("invitation covers fale") << "43KA" << 0 << 1 << 0 << "fa" << 1;
+        QTest::newRow("invitation covers perfil") << "53KA" << 0 << 0 << 1 << "pa" << 1;
     }
     void iconsAndCallouts()
     {
@@ -125,35 +132,45 @@ private slots:
         remote.exec(QStringLiteral("INSERT INTO usuarios_tb (nome, email, senha, data_cadastro, "
                                    "PerfilProfissional, UF) VALUES ('Ana', 'ana@exemplo.com.br', "
                                    "'x', '2026-01-01', 1, 25)"));
+        QQmlEngine engine;
+        prepareQml(engine);
         TestServices services;
-        Zavi zavi(remote.settings({{QStringLiteral("ZAVI_LOCAL_DB"), db.path()}}), &services);
+        Zavi zavi(remote.settings({{QStringLiteral("ZAVI_LOCAL_DB"), db.path()}}), &services,
+                  &engine);
         TfrmLogin *login = zavi.screen<TfrmLogin>();
-        zavi.start(zavi.screen<TfrmLogin>());
+        zavi.start(login);
+        // The content update's run ends on the menu, wherever the taps have led.
+        login->tmAtualizar()->stop();
+        QQuickWindow *window = zavi.window(login);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QQuickItem *pages = findItem(window, "tcLogin");
+        QObject *box = window->findChild<QObject *>("messageBox");
+        // Taps land where the user sees things: after the slide and the box's fade.
+        const auto settle = [&] {
+            QTRY_VERIFY(!pages->property("moving").toBool());
+            QTRY_COMPARE(box->property("opened").toBool(), zavi.dialogs()->messageOpen());
+            QTRY_COMPARE(box->property("visible").toBool(), zavi.dialogs()->messageOpen());
+        };
+        const QHash<QChar, const char *> controls = {
+            {u'4', "Image4"},     {u'5', "Image5"},     {u'3', "Image3"},   {u'F', "callFale"},
+            {u'P', "callPerfil"}, {u'A', "CallAmigos"}, {u'K', "messageOk"}};
+        const QHash<int, const char *> back = {{TfrmLogin::ti_2Cadastrar, "SpeedButton6"},
+                                               {TfrmLogin::ti_3Sobre, "SpeedButton4"},
+                                               {TfrmLogin::ti_5Sugestoes, "SpeedButton5"}};
         for (const QChar tap : taps) {
-            switch (tap.unicode()) {
-            case '4':
-                login->Image4Click();
-                break;
-            case '5':
-                login->Image5Click();
-                break;
-            case '3':
-                login->Image3Click();
-                break;
-            case 'F':
-                login->callFaleClick();
-                break;
-            case 'P':
-                login->callPerfilClick();
-                break;
-            case 'V':
-                login->SpeedButton4Click();
-                break;
-            }
+            settle();
+            if (QTest::currentTestFailed())
+                return;
+            clickItem(window,
+                      tap == u'V' ? back.value(login->tcLogin()->page()) : controls.value(tap));
         }
+        settle();
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(login->tcLogin()->page(), page);
         QCOMPARE(login->contactTaps(), contact);
         QCOMPARE(login->profileTaps(), profile);
+        // As the menu shows them: pages out of view hide all they hold.
         QString visible;
         if (login->callFaleVisible())
             visible += u'f';
@@ -162,12 +179,11 @@ private slots:
         if (login->callAmigosVisible())
             visible += u'a';
         QCOMPARE(visible, callouts);
-        QCOMPARE(zavi.dialogs()->shownMessages().size(), messages);
-        if (messages)
-            QCOMPARE(zavi.dialogs()->message(),
-                     QStringLiteral("Recurso Indisponível nessa plataforma"));
+        QCOMPARE(zavi.dialogs()->shownMessages(),
+                 QStringList(messages, QStringLiteral("Recurso Indisponível nessa plataforma")));
+        QVERIFY(services.shared.isEmpty()); // no share runs
         if (page == TfrmLogin::ti_5Sugestoes)
-            QCOMPARE(login->focusedControl(), QStringLiteral("memMsg"));
+            QTRY_COMPARE(window->activeFocusItem()->objectName(), QStringLiteral("memMsg"));
         if (page == TfrmLogin::ti_2Cadastrar) {
             QCOMPARE(login->cadastro()->edNomeUsuario(), QStringLiteral("Ana"));
             QVERIFY(login->cadastro()->layVoltarVisible());

@@ -38,7 +38,10 @@ Item {
         font.bold: true
         elide: Text.ElideRight
     }
+    // Callouts may lie on top of each other: the topmost visible one takes the press for
+    // itself (a passive grab would let the press through to every callout beneath).
     TapHandler {
+        gesturePolicy: TapHandler.ReleaseWithinBounds
         onTapped: callout.clicked()
     }
 }
