@@ -50,6 +50,8 @@ int main(int argc, char *argv[])
     QObject::connect(
         frmLogin, &TfrmLogin::closed, &app, [] { QCoreApplication::exit(0); },
         Qt::QueuedConnection);
+    QObject::connect(
+        &zavi, &Zavi::startFailed, &app, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
     zavi.start(frmLogin);
     return app.exec();
 }

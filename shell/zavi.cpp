@@ -37,11 +37,43 @@ void Zavi::add(TForm *form, const char *design)
         m_windows.insert(form, createScreenWindow(m_engine, form, QString::fromLatin1(design)));
 }
 
+namespace {
+// What a failed start shows: the bare frame every screen shares, under the message box
+// that says why. Closing the window gives up, as closing the box does.
+class StartFailure : public TForm
+{
+public:
+    explicit StartFailure(Zavi *app)
+        : TForm(app, QStringLiteral("frmFalhaInicio"), QStringLiteral("Zavi"))
+    {}
+    void FormClose() override { emit app()->startFailed(); }
+};
+} // namespace
+
 void Zavi::start(TForm *main)
 {
     m_main = main;
-    runGuarded(m_dialogs, [main, this] {
+    bool installed = false;
+    runGuarded(m_dialogs, [this, &installed] {
         LocalDatabase::installIfMissing(m_settings.localDatabasePath());
-        main->show();
+        installed = true;
     });
+    if (!installed) {
+        showStartFailure();
+        return;
+    }
+    runGuarded(m_dialogs, [main] { main->show(); });
+}
+
+void Zavi::showStartFailure()
+{
+    auto *failure = new StartFailure(this);
+    if (m_engine)
+        m_windows.insert(failure,
+                         createScreenWindow(m_engine, failure, QStringLiteral("ScreenWindow")));
+    connect(m_dialogs, &Dialogs::messageChanged, failure, [this] {
+        if (!m_dialogs->messageOpen())
+            emit startFailed();
+    });
+    failure->show();
 }

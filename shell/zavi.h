@@ -45,11 +45,18 @@ public:
     // The main screen, which the secondary screens return to.
     [[nodiscard]] TForm *mainScreen() const { return m_main; }
     // Installs the shipped local database when the device has none, then shows `main`,
-    // which becomes the main screen. Failures are reported in the message box.
+    // which becomes the main screen. Failures are reported in the message box; when the
+    // database cannot be installed, the box shows in a window of its own instead of the
+    // main screen, and startFailed follows once the user has closed either.
     void start(TForm *main);
+
+signals:
+    // The app could not start, and the user has read why: it ends.
+    void startFailed();
 
 private:
     void add(TForm *form, const char *design);
+    void showStartFailure();
 
     Settings m_settings;
     PlatformServices *m_services;

@@ -4,7 +4,7 @@
 
 #include "tests/fixtures.h"
 
-#include <QDir>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -12,8 +12,8 @@
 #include <xcb/xcb.h>
 
 namespace {
-// The tools' own waits: the app draws its first frame in about a second under Xvfb on
-// an idle machine, several on a loaded one.
+// How long the program may take to show its window: about a second under Xvfb on an
+// idle machine, several on a loaded one.
 constexpr int windowWaitMs = 30000;
 // How long the app may take to end once it is left.
 constexpr int endWaitMs = 5000;
@@ -86,14 +86,21 @@ struct RunningApp
     // The app's visible window, once it is on screen; 0 when none shows.
     quint32 window()
     {
+        const QDeadlineTimer deadline(windowWaitMs);
         if (!process.waitForStarted())
             return 0;
-        const QString found = runTool({QStringLiteral("search"), QStringLiteral("--sync"),
-                                       QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                                       QString::number(process.processId()),
-                                       QStringLiteral("--name"), QStringLiteral("^Zavi$")},
-                                      windowWaitMs);
-        return found.section(u'\n', 0, 0).toUInt();
+        // Asked again and again rather than with --sync: xdotool's search sometimes comes
+        // back empty while the program's windows come and go at start.
+        while (process.state() == QProcess::Running && !deadline.hasExpired()) {
+            const QString found =
+                runTool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                         QStringLiteral("--pid"), QString::number(process.processId()),
+                         QStringLiteral("--name"), QStringLiteral("^Zavi$")});
+            if (!found.isEmpty())
+                return found.section(u'\n', 0, 0).toUInt();
+            QTest::qWait(100);
+        }
+        return 0;
     }
 
     QTemporaryDir home;
@@ -113,32 +120,49 @@ private slots:
             QSKIP("needs an X server: ctest runs this test under xvfb-run");
     }
 
-    // Tapping "Sair" on the menu, or closing the main window, ends the program at once.
-    void leavingTheMenuEndsTheProgram_data()
+    // Tapping "Sair" on the menu, or closing the main window, ends the program at once
+    // (status 0). When the shipped database cannot be installed, a window says why, and
+    // closing it, or answering its message, ends the program (status 1).
+    void leavingEndsTheProgram_data()
     {
-        QTest::addColumn<bool>("tapSair");
-        QTest::newRow("Sair") << true;
-        QTest::newRow("window closed") << false;
+        QTest::addColumn<bool>("installable");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("status");
+        QTest::newRow("menu, Sair") << true << "Sair" << 0;
+        QTest::newRow("menu, window closed") << true << "close" << 0;
+        QTest::newRow("no database, window closed") << false << "close" << 1;
+        QTest::newRow("no database, Return") << false << "Return" << 1;
     }
-    void leavingTheMenuEndsTheProgram()
+    void leavingEndsTheProgram()
     {
-        QFETCH(bool, tapSair);
+        QFETCH(bool, installable);
+        QFETCH(QString, action);
+        QFETCH(int, status);
         LocalDbFixture db;
         db.registerUser(3, QStringLiteral("Ana"));
-        RunningApp app(db.path());
+        // A folder for the database that cannot be made: its place is taken by a file.
+        QTemporaryDir dir;
+        QFile blocker(dir.filePath(QStringLiteral("pasta")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        RunningApp app(installable ? db.path() : blocker.fileName() + QStringLiteral("/zaviDB.db"));
         const quint32 window = app.window();
         QVERIFY2(window, "no window showed");
-        if (tapSair) {
-            // "Sair": the right end of the bottom bar, 73 wide and 49 high.
-            runTool({QStringLiteral("mousemove"), QStringLiteral("--window"),
-                     QString::number(window), QString::number(296 - 36), QString::number(541 - 24),
-                     QStringLiteral("click"), QStringLiteral("1")});
+        const QString id = QString::number(window);
+        if (action == QLatin1String("Sair")) {
+            // The right end of the bottom bar, 73 wide and 49 high.
+            runTool({QStringLiteral("mousemove"), QStringLiteral("--window"), id,
+                     QString::number(296 - 36), QString::number(541 - 24), QStringLiteral("click"),
+                     QStringLiteral("1")});
+        } else if (action == QLatin1String("Return")) {
+            runTool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), id});
+            runTool({QStringLiteral("key"), QStringLiteral("Return")});
         } else {
             QVERIFY(requestClose(window));
         }
         QVERIFY2(app.process.waitForFinished(endWaitMs), "the program did not end");
         QCOMPARE(app.process.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(app.process.exitCode(), 0);
+        QCOMPARE(app.process.exitCode(), status);
     }
 };
 

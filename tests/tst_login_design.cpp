@@ -7,10 +7,14 @@
 #include "shell/zavi.h"
 #include "tests/fixtures.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 class TestLoginDesign : public QObject
@@ -200,6 +204,59 @@ private slots:
         QTest::keyClick(app.window, Qt::Key_Escape);
         QCOMPARE(answers, QList<bool>{false});
         QTRY_VERIFY(!box->property("visible").toBool());
+    }
+
+    // When the shipped database cannot be installed, a window says why instead of the
+    // main screen, and closing it or answering its message ends the app.
+    void startFailureShowsWhyAndEnds_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("OK") << "OK";
+        QTest::newRow("Return") << "Return";
+        QTest::newRow("window closed") << "close";
+    }
+    void startFailureShowsWhyAndEnds()
+    {
+        QFETCH(QString, action);
+        QTemporaryDir dir;
+        const QString blocker = dir.filePath(QStringLiteral("pasta"));
+        QFile file(blocker);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QQmlEngine engine;
+        prepareQml(engine);
+        TestServices services;
+        Zavi zavi(Settings::fromValues(
+                      {{QStringLiteral("ZAVI_LOCAL_DB"), blocker + QStringLiteral("/zaviDB.db")}}),
+                  &services, &engine);
+        QSignalSpy ended(&zavi, &Zavi::startFailed);
+        zavi.start(zavi.screen<TfrmLogin>());
+
+        QList<QWindow *> shown;
+        for (QWindow *window : QGuiApplication::topLevelWindows()) {
+            if (window->isVisible())
+                shown.append(window);
+        }
+        QCOMPARE(shown.size(), 1);
+        auto *window = qobject_cast<QQuickWindow *>(shown.first());
+        QVERIFY(window != zavi.window(zavi.screen<TfrmLogin>()));
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QCOMPARE(window->title(), QStringLiteral("Zavi"));
+        QObject *box = window->findChild<QObject *>("messageBox");
+        QTRY_VERIFY(box->property("opened").toBool());
+        QCOMPARE(findItem(window, "messageText")->property("text").toString(),
+                 QStringLiteral("Não foi possível criar a pasta \"%1\" para o banco de dados.")
+                     .arg(blocker));
+        QCOMPARE(ended.count(), 0);
+
+        if (action == QLatin1String("OK"))
+            clickItem(window, "messageOk");
+        else if (action == QLatin1String("Return"))
+            QTest::keyClick(window, Qt::Key_Return);
+        else
+            window->close();
+        QTRY_COMPARE(ended.count(), 1);
+        QVERIFY(QFileInfo(blocker).isFile());
     }
 
     void sairClosesTheWindow()
