@@ -76,6 +76,15 @@ void LocalDbFixture::registerUser(int id, const QString &name) const
          {id, name, QStringLiteral("ana@exemplo.com.br"), QStringLiteral("Sergipe")});
 }
 
+QString blockedFolder(const QTemporaryDir &dir)
+{
+    const QString path = dir.filePath(QStringLiteral("pasta"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        qFatal("fixture: cannot write %s", qPrintable(path));
+    return path;
+}
+
 void prepareQml(QQmlEngine &engine)
 {
     static const bool styled = [] {

@@ -84,6 +84,10 @@ public:
     void call(const QString &number) override { called.append(number); }
 };
 
+// A folder in `dir` that cannot be made, because a file holds its place: the local
+// database cannot be installed inside it.
+QString blockedFolder(const QTemporaryDir &dir);
+
 // A QML engine set up as the app sets up its own.
 void prepareQml(QQmlEngine &engine);
 

@@ -5,7 +5,6 @@
 #include "tests/fixtures.h"
 
 #include <QDeadlineTimer>
-#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -140,12 +139,8 @@ private slots:
         QFETCH(int, status);
         LocalDbFixture db;
         db.registerUser(3, QStringLiteral("Ana"));
-        // A folder for the database that cannot be made: its place is taken by a file.
         QTemporaryDir dir;
-        QFile blocker(dir.filePath(QStringLiteral("pasta")));
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
-        RunningApp app(installable ? db.path() : blocker.fileName() + QStringLiteral("/zaviDB.db"));
+        RunningApp app(installable ? db.path() : blockedFolder(dir) + QStringLiteral("/zaviDB.db"));
         const quint32 window = app.window();
         QVERIFY2(window, "no window showed");
         const QString id = QString::number(window);

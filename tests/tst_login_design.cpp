@@ -7,7 +7,6 @@
 #include "shell/zavi.h"
 #include "tests/fixtures.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -219,10 +218,7 @@ private slots:
     {
         QFETCH(QString, action);
         QTemporaryDir dir;
-        const QString blocker = dir.filePath(QStringLiteral("pasta"));
-        QFile file(blocker);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.close();
+        const QString blocker = blockedFolder(dir);
         QQmlEngine engine;
         prepareQml(engine);
         TestServices services;
