@@ -70,7 +70,13 @@ public:
     QList<ShareTarget> shareTargets;
     QStringList called;
 
-    [[nodiscard]] ShareService *shareService() override { return hasShare ? this : nullptr; }
+    // Handed out instead of the recording share facility when set (the desktop's sheet).
+    ShareService *shareInstead = nullptr;
+
+    [[nodiscard]] ShareService *shareService() override
+    {
+        return !hasShare ? nullptr : shareInstead ? shareInstead : this;
+    }
     [[nodiscard]] PhoneDialer *phoneDialer() override { return hasDialer ? this : nullptr; }
     [[nodiscard]] QDateTime now() const override
     {

@@ -1,6 +1,7 @@
 // The web page screen through the real designs, with pages from a web server of the
 // test's own on 127.0.0.1 that counts what it is asked for. The engine looks up no name.
 
+#include "app/desktopshare.h"
 #include "screens/browser/browser.h"
 #include "screens/glossario/glossario.h"
 #include "screens/login/login.h"
@@ -11,6 +12,7 @@
 #include "tests/fixtures.h"
 #include "tests/webfixtures.h"
 
+#include <QClipboard>
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -298,6 +300,17 @@ private slots:
         QCOMPARE(app.services.shared,
                  QStringList{QStringLiteral("Página A\n\n%1\n\n%2")
                                  .arg(server.url(QStringLiteral("/a")).toString(), signature)});
+
+        // The desktop's own sheet opens next to the icon; "Copiar" leaves the same text.
+        DesktopShareSheet sheet;
+        app.services.shareInstead = &sheet;
+        clickItem(app.page, "Image1");
+        QObject *sheetPopup = app.page->findChild<QObject *>("shareSheet");
+        QTRY_VERIFY(sheetPopup->property("opened").toBool());
+        clickItem(app.page, "shareCopiar");
+        QTRY_COMPARE(QGuiApplication::clipboard()->text(), app.services.shared.first());
+        QTRY_VERIFY(!sheetPopup->property("visible").toBool());
+        app.services.shareInstead = nullptr;
 
         clickItem(app.page, "btMenu"); // "Fechar"
         QTRY_VERIFY(app.menu->isVisible());
