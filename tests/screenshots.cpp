@@ -122,6 +122,8 @@ int main(int argc, char *argv[])
     capture(window, out.filePath(QStringLiteral("login-0-menu-compartilhar.png")));
     zavi.dialogs()->chooseShare(Dialogs::Copiar);
     capture(window, out.filePath(QStringLiteral("login-0-menu-copiado.png")));
+    if (!QTest::qWaitFor([&] { return zavi.dialogs()->notice().isEmpty(); }, 5000))
+        qFatal("the notice never went away");
 
     login->Button1Click();
     TfrmGlossario *glossario = zavi.screen<TfrmGlossario>();
