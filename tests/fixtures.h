@@ -59,13 +59,16 @@ private:
 };
 
 // The platform's services as a test holds them: a share sheet and a phone dialer that
-// record what they are handed (each can be taken away), and a clock that can be held.
+// record what they are handed (each can be taken away), and a clock that can be held or
+// made to tick through given moments.
 class TestServices : public PlatformServices, public ShareService, public PhoneDialer
 {
 public:
     bool hasShare = true;
     bool hasDialer = true;
     std::optional<QDateTime> heldTime;
+    // Moments the clock gives, one per reading, before it falls back to heldTime.
+    mutable QList<QDateTime> nextTimes;
     QStringList shared;
     QList<ShareTarget> shareTargets;
     QStringList called;
@@ -74,6 +77,8 @@ public:
     [[nodiscard]] PhoneDialer *phoneDialer() override { return hasDialer ? this : nullptr; }
     [[nodiscard]] QDateTime now() const override
     {
+        if (!nextTimes.isEmpty())
+            return nextTimes.takeFirst();
         return heldTime ? *heldTime : QDateTime::currentDateTime();
     }
     void share(const QString &text, const ShareTarget &target) override

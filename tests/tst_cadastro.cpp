@@ -414,6 +414,39 @@ private slots:
         QCOMPARE(app.login()->sugestoes()->memMsg(), text); // kept for the next visit
     }
 
+    // A suggestion sent at the last moment of a day carries that day with its own time:
+    // one reading of the clock gives both.
+    void suggestionAtMidnightCarriesOneMoment()
+    {
+        LocalDbFixture local;
+        RemoteDbFixture remote;
+        local.registerUser(31, QStringLiteral("Ana"));
+        QQmlEngine engine;
+        prepareQml(engine);
+        TestServices services;
+        Zavi zavi(remote.settings({{QStringLiteral("ZAVI_LOCAL_DB"), local.path()}}), &services,
+                  &engine);
+        auto *login = zavi.screen<TfrmLogin>();
+        zavi.start(login);
+        QQuickWindow *window = zavi.window(login);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        login->callFaleClick();
+        QTRY_COMPARE(window->activeFocusItem()->objectName(), QStringLiteral("memMsg"));
+        QTRY_COMPARE(findItem(window, "ti_5Sugestoes")->mapToScene({}).x(), 0.0); // slid in
+        typeText(window, "Boa noite");
+        services.nextTimes = {QDateTime(QDate(2026, 12, 14), QTime(23, 59, 59, 999)),
+                              QDateTime(QDate(2026, 12, 15), QTime(0, 0))};
+        clickItem(window, "Button4");
+        QTRY_COMPARE(zavi.dialogs()->shownMessages(),
+                     QStringList{QStringLiteral(
+                         "Mensagem enviada! Analisaremos com atenção. Muito Obrigado!")});
+        QCOMPARE(remote
+                     .scalar(QStringLiteral("SELECT concat_ws('|', Data, Hora, Mensagm) FROM "
+                                            "sugestoes_tb"))
+                     .toString(),
+                 QStringLiteral("2026-12-14|23:59:59|Boa noite"));
+    }
+
     void suggestionWithoutTheServerKeepsThePageAndText()
     {
         App app({{QStringLiteral("ZAVI_REMOTE_PORT"), deadPort()}});
