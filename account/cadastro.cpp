@@ -286,11 +286,16 @@ void TCadastro::btCadastroClick()
         usuario->post();
 
         dm()->reconnectLocal();
-        dm()->executeLocal(
-            QStringLiteral("UPDATE usuarios_tb SET usuario_id=?, nome=?, email=?, UF=?"),
-            {usuario->asInteger(QStringLiteral("usuario_id")),
-             usuario->asString(QStringLiteral("nome")), usuario->asString(QStringLiteral("email")),
-             estados().at(uf)});
+        const QVariantList user = {usuario->asInteger(QStringLiteral("usuario_id")),
+                                   usuario->asString(QStringLiteral("nome")),
+                                   usuario->asString(QStringLiteral("email")), estados().at(uf)};
+        // The file holds one user row; a file that has lost it gets it back.
+        if (dm()->executeLocal(
+                QStringLiteral("UPDATE usuarios_tb SET usuario_id=?, nome=?, email=?, UF=?"),
+                user) == 0)
+            dm()->executeLocal(QStringLiteral("INSERT INTO usuarios_tb (usuario_id, nome, email, "
+                                              "UF) VALUES (?, ?, ?, ?)"),
+                               user);
         Dataset *local = dm()->uqryLocalUsuario();
         local->close();
         local->open();

@@ -105,11 +105,12 @@ void Dataset::close()
     emit activeChanged();
 }
 
-void Dataset::execute()
+int Dataset::execute()
 {
     m_connection->open();
     QSqlQuery query(m_connection->database());
     bindAndRun(query);
+    return query.numRowsAffected();
 }
 
 void Dataset::setRow(int row, bool eof)

@@ -42,8 +42,8 @@ public:
     void requery(const QVariant &parameter);
     // Also drops a record being appended or edited.
     void close();
-    // Runs the SQL as a statement that returns no rows.
-    void execute();
+    // Runs the SQL as a statement that returns no rows; returns how many rows it wrote.
+    int execute();
     [[nodiscard]] bool active() const { return m_active; }
 
     [[nodiscard]] int recordCount() const { return m_active ? int(m_rows.size()) : 0; }

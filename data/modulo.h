@@ -48,8 +48,8 @@ public:
     // Closes the local connection (and with it every local query) and opens it again.
     void reconnectLocal();
     // Runs one statement on the local database through uqryLocalGeral; values are
-    // bound to its placeholders in order.
-    void executeLocal(const QString &statement, const QVariantList &values = {});
+    // bound to its placeholders in order. Returns how many rows it wrote.
+    int executeLocal(const QString &statement, const QVariantList &values = {});
 
     // The tables a usable local database holds.
     static const QStringList localTables;

@@ -463,6 +463,53 @@ private slots:
         QCOMPARE(app.login()->sugestoes()->memMsg(), QStringLiteral("Sugestão"));
     }
 
+    // A file that lost its user row gets it back at registration, and stays registered
+    // when the app starts again.
+    void registrationWithoutAUserRow()
+    {
+        LocalDbFixture local;
+        RemoteDbFixture remote;
+        local.exec(QStringLiteral("DELETE FROM usuarios_tb"));
+        const Settings settings =
+            remote.settings({{QStringLiteral("ZAVI_LOCAL_DB"), local.path()},
+                             {QStringLiteral("ZAVI_NEW_USER_PASSWORD"), QStringLiteral("x")}});
+        TestServices services;
+        {
+            QQmlEngine engine;
+            prepareQml(engine);
+            Zavi zavi(settings, &services, &engine);
+            auto *login = zavi.screen<TfrmLogin>();
+            zavi.start(login);
+            QCOMPARE(login->tcLogin()->page(), int(TfrmLogin::ti_1BoasVindas));
+            QQuickWindow *window = zavi.window(login);
+            QVERIFY(QTest::qWaitForWindowExposed(window));
+            clickItem(window, "SpeedButton3"); // "Cadastrar"
+            QTRY_COMPARE(window->activeFocusItem()->objectName(), QStringLiteral("edEmail"));
+            typeText(window, "ana@exemplo.com");
+            QTest::keyClick(window, Qt::Key_Return);
+            QTRY_COMPARE(window->activeFocusItem()->objectName(), QStringLiteral("edNomeUsuario"));
+            typeText(window, "Ana");
+            login->cadastro()->setCbPerfil(0);
+            login->cadastro()->setCbUF(25);
+            QTest::qWait(300);
+            clickItem(window, "btCadastro");
+            QTRY_COMPARE(login->tcLogin()->page(), int(TfrmLogin::ti_0Menu));
+            QTRY_COMPARE(findItem(window, "Label1")->property("text").toString(),
+                         QStringLiteral("Ana"));
+            QCOMPARE(zavi.dialogs()->shownMessages(), QStringList());
+        }
+        QCOMPARE(local
+                     .scalar(QStringLiteral("SELECT count(*) || '|' || nome || '|' || UF FROM "
+                                            "usuarios_tb WHERE usuario_id > 0"))
+                     .toString(),
+                 QStringLiteral("1|Ana|Sergipe"));
+
+        Zavi again(settings, &services);
+        again.start(again.screen<TfrmLogin>());
+        QCOMPARE(again.screen<TfrmLogin>()->tcLogin()->page(), int(TfrmLogin::ti_0Menu));
+        QCOMPARE(again.screen<TfrmLogin>()->nomeUsuario(), QStringLiteral("Ana"));
+    }
+
     void registrationThroughTheRealDesign()
     {
         DesignApp app;
