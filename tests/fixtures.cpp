@@ -7,6 +7,7 @@
 #include <QAbstractItemModel>
 #include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
@@ -83,6 +84,17 @@ QString blockedFolder(const QTemporaryDir &dir)
     if (!file.open(QIODevice::WriteOnly))
         qFatal("fixture: cannot write %s", qPrintable(path));
     return path;
+}
+
+QString stockIntegrityCheck(const QString &path)
+{
+    QProcess tool;
+    tool.setProcessChannelMode(QProcess::MergedChannels);
+    tool.start(QStringLiteral("sqlite3"),
+               {QStringLiteral("-readonly"), path, QStringLiteral("PRAGMA integrity_check")});
+    if (!tool.waitForFinished(60000))
+        return QStringLiteral("sqlite3 did not run: ") + tool.errorString();
+    return QString::fromUtf8(tool.readAll()).trimmed();
 }
 
 void prepareQml(QQmlEngine &engine)

@@ -93,6 +93,10 @@ public:
 // database cannot be installed inside it.
 QString blockedFolder(const QTemporaryDir &dir);
 
+// What the stock sqlite3 tool answers, output and errors, to PRAGMA integrity_check on
+// a file: "ok" for a sound file that any SQLite tool can read.
+QString stockIntegrityCheck(const QString &path);
+
 // A QML engine set up as the app sets up its own.
 void prepareQml(QQmlEngine &engine);
 

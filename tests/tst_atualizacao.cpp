@@ -357,6 +357,49 @@ private slots:
         QCOMPARE(scene.localVersionRow(key).value(2).toInt(), 2);
     }
 
+    // An updated file is one that any SQLite tool can check, and the glossary keeps the
+    // Portuguese order; files of the earlier format, whose sort keys name the app's own
+    // collation, are still opened and updated.
+    void updatedFileKeepsItsOrderAndPassesTheStockTool_data()
+    {
+        QTest::addColumn<bool>("earlierFormat");
+        QTest::newRow("shipped format") << false;
+        QTest::newRow("earlier format") << true;
+    }
+    void updatedFileKeepsItsOrderAndPassesTheStockTool()
+    {
+        QFETCH(bool, earlierFormat);
+        Scene scene;
+        if (earlierFormat) {
+            scene.local.exec(QStringLiteral("DROP TABLE termos_tb"));
+            scene.local.exec(QStringLiteral("CREATE TABLE termos_tb (Id INTEGER NOT NULL, termo "
+                                            "VARCHAR(255) COLLATE PTBR, definicao TEXT)"));
+            scene.local.exec(QStringLiteral("CREATE INDEX termos_termo ON termos_tb (termo)"));
+        }
+        scene.server.exec(QStringLiteral("INSERT INTO termos_tb (termo, definicao) VALUES "
+                                         "('Zona', 'z'), ('Ágio', 'a'), ('agravo', 'a'), "
+                                         "('Ação', 'a')"));
+        for (const QString &key : keys.mid(1))
+            scene.remoteRows(key, 2);
+        scene.remoteVersion(QStringLiteral("tbGlossario"), 2);
+        TfrmLogin *login = scene.start();
+        login->tmAtualizarTimer();
+        QCOMPARE(scene.messages(), QStringList());
+        for (const QString &key : keys)
+            QCOMPARE(scene.localVersionRow(key).value(2).toInt(), 2);
+
+        Dataset *glossario = scene.zavi->DModulo()->uqryLocalGlossario();
+        glossario->open();
+        QStringList terms;
+        for (glossario->first(); !glossario->eof(); glossario->next())
+            terms.append(glossario->asString(QStringLiteral("termo")));
+        QCOMPARE(terms, (QStringList{"Ação", "Ágio", "agravo", "Zona"}));
+        if (!earlierFormat)
+            QCOMPARE(stockIntegrityCheck(scene.local.path()), QStringLiteral("ok"));
+        QCOMPARE(scene.local.scalar(QStringLiteral("PRAGMA integrity_check")).toString(),
+                 QStringLiteral("ok"));
+    }
+
     // Each table's columns land where they belong; quoted nulls become empty texts and
     // quoted numbers are stored as numbers.
     void columnsLandInPlace()
