@@ -57,6 +57,10 @@ void Dataset::open()
     QHash<QString, int> columns;
     for (int i = 0; i < record.count(); ++i)
         columns.insert(record.fieldName(i).toLower(), i);
+    for (const QString &field : std::as_const(m_writeOnly)) {
+        if (!columns.contains(field.toLower()))
+            columns.insert(field.toLower(), int(columns.size()));
+    }
     for (const QString &field : std::as_const(m_fields)) {
         if (!columns.contains(field.toLower()))
             throw DbError(tr("Erro no banco de dados %1: o campo \"%2\" não foi encontrado.")
@@ -75,6 +79,7 @@ void Dataset::open()
 
     beginResetModel();
     m_columns = std::move(columns);
+    m_width = record.count();
     m_rows = std::move(rows);
     m_active = true;
     endResetModel();
@@ -150,7 +155,7 @@ bool Dataset::locate(const QString &field, const QVariant &value)
 {
     requireBrowse();
     const int col = column(field);
-    if (col < 0 || value.isNull())
+    if (col < 0 || col >= m_width || value.isNull())
         return false;
     const bool text = value.typeId() == QMetaType::QString;
     for (int row = 0; row < m_rows.size(); ++row) {
@@ -175,7 +180,7 @@ int Dataset::column(const QString &field) const
 QVariant Dataset::cell(int row, const QString &field) const
 {
     const int col = column(field);
-    if (row < 0 || row >= m_rows.size() || col < 0)
+    if (row < 0 || row >= m_rows.size() || col < 0 || col >= m_width)
         return {};
     return m_rows.at(row).at(col);
 }
@@ -270,6 +275,11 @@ void Dataset::setRequired(const QStringList &fields)
     m_required = fields;
 }
 
+void Dataset::setWriteOnly(const QStringList &fields)
+{
+    m_writeOnly = fields;
+}
+
 void Dataset::refuse(const QString &reason) const
 {
     throw DbError(tr("Erro no banco de dados %1: %2").arg(m_connection->label(), reason));
@@ -298,6 +308,7 @@ void Dataset::edit()
     if (!m_active || m_row < 0)
         refuse(tr("não há registro para editar."));
     m_buffer = m_rows.at(m_row);
+    m_buffer.resize(m_columns.size());
     m_assigned.clear();
     m_state = State::Edit;
 }
@@ -332,6 +343,9 @@ void Dataset::post()
         refuse(tr("esta consulta não grava registros."));
     for (const QString &field : std::as_const(m_required)) {
         const int col = column(field);
+        // An edit leaves a field the query does not read as the database holds it.
+        if (m_state == State::Edit && col >= m_width && !m_assigned.contains(col))
+            continue;
         if (col < 0 || isBlank(m_buffer.at(col)))
             throw DbError(tr("O campo %1 é obrigatório.").arg(field));
     }
@@ -364,6 +378,7 @@ void Dataset::insertRecord()
         m_buffer[key] = newKey.toLongLong();
 
     const int row = int(m_rows.size());
+    m_buffer.resize(m_width); // what the query would read back
     beginInsertRows({}, row, row);
     m_rows.append(m_buffer);
     endInsertRows();
@@ -410,6 +425,7 @@ void Dataset::updateRecord()
         if (query.numRowsAffected() == 0)
             refuse(tr("o registro não existe mais no banco de dados."));
     }
+    m_buffer.resize(m_width);
     m_rows[m_row] = m_buffer;
     m_state = State::Browse;
     m_buffer.clear();

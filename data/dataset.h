@@ -71,6 +71,9 @@ public:
     void setUpdateTable(const QString &table, const QString &keyField);
     // Fields that must hold a value before a record is posted.
     void setRequired(const QStringList &fields);
+    // Fields a record may be given though the query does not read them: a column the
+    // account may write but not read. Rows read back hold none of them (reads give null).
+    void setWriteOnly(const QStringList &fields);
 
     enum class State { Browse, Insert, Edit };
     [[nodiscard]] State state() const { return m_state; }
@@ -119,6 +122,8 @@ private:
     QString m_updateTable;
     QString m_keyField;
     QStringList m_required;
+    QStringList m_writeOnly;
+    int m_width = 0; // the columns the query reads; write-only ones follow
     State m_state = State::Browse;
     QVariantList m_buffer;         // the record being written, one value per column
     QMap<int, QString> m_assigned; // columns given a value since append or edit

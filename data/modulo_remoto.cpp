@@ -22,15 +22,17 @@ void TDModulo::createRemote(const Settings &settings)
                                            .arg(timeout)
                                            .arg(3 * timeout));
 
+    // The account may write a new user's password but never read one back.
     m_uqryRemotoUsuario =
         query(m_uniConnRemoto,
-              QStringLiteral("SELECT usuario_id, nome, email, senha, data_cadastro, "
+              QStringLiteral("SELECT usuario_id, nome, email, data_cadastro, "
                              "PerfilProfissional, UF FROM usuarios_tb WHERE email=:parEmail"),
               {QStringLiteral("usuario_id"), QStringLiteral("nome"), QStringLiteral("email"),
-               QStringLiteral("senha"), QStringLiteral("data_cadastro"),
-               QStringLiteral("PerfilProfissional"), QStringLiteral("UF")});
+               QStringLiteral("data_cadastro"), QStringLiteral("PerfilProfissional"),
+               QStringLiteral("UF")});
     m_uqryRemotoUsuario->setUpdateTable(QStringLiteral("usuarios_tb"),
                                         QStringLiteral("usuario_id"));
+    m_uqryRemotoUsuario->setWriteOnly({QStringLiteral("senha")});
     m_uqryRemotoUsuario->setRequired({QStringLiteral("nome"), QStringLiteral("email"),
                                       QStringLiteral("senha"), QStringLiteral("data_cadastro"),
                                       QStringLiteral("PerfilProfissional"), QStringLiteral("UF")});
