@@ -280,6 +280,35 @@ private slots:
         QCOMPARE(app.localUser("UF").toString(), QStringLiteral("Distrito Federal"));
     }
 
+    // Another device registers the same e-mail between this save's look-up and its
+    // insert: the server keeps one record, and this save edits it.
+    void saveRacingAnotherDeviceKeepsOneRecord()
+    {
+        App app;
+        const QString email = QStringLiteral("ana@exemplo.com");
+        Dataset *usuario = app.zavi.DModulo()->uqryRemotoUsuario();
+        bool raced = false;
+        QObject::connect(usuario, &Dataset::activeChanged, usuario, [&] {
+            if (raced || !usuario->active() || usuario->recordCount() > 0)
+                return;
+            raced = true;
+            insertRemoteUser(app.remote, email, QStringLiteral("Ana, no outro aparelho"), 0, 0);
+        });
+        app.fill(email, QStringLiteral("Ana"), 1, 25);
+        app.login()->cadastro()->btCadastroClick();
+        QVERIFY(raced);
+        QCOMPARE(app.messages(), QStringList());
+        QCOMPARE(app.remoteCount(email), 1);
+        QCOMPARE(app.remote
+                     .scalar(QStringLiteral("SELECT concat_ws('|', nome, senha, data_cadastro, "
+                                            "PerfilProfissional, UF) FROM usuarios_tb"))
+                     .toString(),
+                 QStringLiteral("Ana|antiga|2020-01-02 00:00:00|1|25"));
+        QCOMPARE(app.localUser("usuario_id"),
+                 app.remote.scalar(QStringLiteral("SELECT usuario_id FROM usuarios_tb")));
+        QCOMPARE(app.page(), int(TfrmLogin::ti_0Menu));
+    }
+
     void newUserWithoutThePasswordSettingIsRefused()
     {
         App app({{QStringLiteral("ZAVI_NEW_USER_PASSWORD"), QString()}});
