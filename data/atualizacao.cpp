@@ -29,15 +29,8 @@ constexpr int pageRows = 2000;
 QVariantList readPage(Connection *remote, const QString &sql, qsizetype columns = 1,
                       const QVariant &after = {})
 {
-    remote->open();
-    QSqlQuery query(remote->database());
-    query.setForwardOnly(true);
-    if (!query.prepare(sql))
-        remote->fail(query.lastError());
-    if (after.isValid())
-        query.bindValue(0, after);
-    if (!query.exec())
-        remote->fail(query.lastError());
+    QSqlQuery query = remote->exec(sql, after.isValid() ? QVariantList{after} : QVariantList(),
+                                   Connection::Effect::Reads);
     QVariantList values;
     while (query.next()) {
         for (qsizetype i = 0; i < columns; ++i)
@@ -84,7 +77,10 @@ ContentUpdate::ContentUpdate(TDModulo *dm, UpdateScreen screen)
 bool ContentUpdate::connectRemote()
 {
     try {
-        m_dm->uniConnRemoto()->open();
+        // A connection that the server has dropped still reports itself open: a first
+        // statement finds out and connects afresh, and failing to is as silent as any
+        // failure to connect.
+        m_dm->uniConnRemoto()->exec(QStringLiteral("SELECT 1"), {}, Connection::Effect::Reads);
     } catch (const AppError &) {
         return false;
     }

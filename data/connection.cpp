@@ -9,7 +9,19 @@
 
 namespace {
 int connectionCounter = 0;
+
+// Prepares and runs a statement; `prepared` tells whether it got as far as running.
+bool run(QSqlQuery &query, const QString &sql, const QVariantList &values, bool &prepared)
+{
+    query.setForwardOnly(true);
+    prepared = query.prepare(sql);
+    if (!prepared)
+        return false;
+    for (qsizetype i = 0; i < values.size(); ++i)
+        query.bindValue(int(i), values.at(i));
+    return query.exec();
 }
+} // namespace
 
 Connection::Connection(const QString &driver, const QString &label, QObject *parent)
     : QObject(parent), m_name(QStringLiteral("zavi-%1-%2").arg(label).arg(++connectionCounter)),
@@ -80,6 +92,37 @@ void Connection::open()
         m_db.close();
         throw;
     }
+}
+
+QSqlQuery Connection::exec(const QString &sql, const QVariantList &values, Effect effect)
+{
+    open();
+    {
+        QSqlQuery query(m_db);
+        bool prepared = false;
+        if (run(query, sql, values, prepared))
+            return query;
+        // A statement that failed to prepare never ran; a read may run twice; a
+        // transaction does not outlive its connection.
+        const QSqlError error = query.lastError();
+        if (!isLost(error) || m_inTransaction || (prepared && effect == Effect::Writes))
+            fail(error);
+    } // the query goes before its connection does
+    // Datasets keep their rows: only the link to the server is made anew.
+    m_db.close();
+    open();
+    QSqlQuery query(m_db);
+    bool prepared = false;
+    if (!run(query, sql, values, prepared))
+        fail(query.lastError());
+    return query;
+}
+
+bool Connection::isLost(const QSqlError &error) const
+{
+    // The client library's CR_SERVER_GONE_ERROR and CR_SERVER_LOST.
+    static const QStringList lost = {QStringLiteral("2006"), QStringLiteral("2013")};
+    return m_db.driverName() == QLatin1String("QMYSQL") && lost.contains(error.nativeErrorCode());
 }
 
 void Connection::close()

@@ -2,6 +2,8 @@
 
 #include <QObject>
 #include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QVariantList>
 #include <functional>
 
 class QSqlError;
@@ -30,6 +32,16 @@ public:
     void close();
     [[nodiscard]] bool isConnected() const { return m_db.isOpen(); }
 
+    // What a statement does to the database, which decides whether it may run twice.
+    enum class Effect { Reads, Writes };
+    // Opens the connection when needed, prepares `sql`, binds `values` in order and runs
+    // it, forward only. When the server has dropped the connection (a restart, a network
+    // change, an idle timeout) and no transaction is under way, connects afresh once and
+    // runs the statement again: a read always, a write only when the server never got
+    // it. Throws DbError.
+    QSqlQuery exec(const QString &sql, const QVariantList &values = {},
+                   Effect effect = Effect::Writes);
+
     // One transaction at a time on the open connection.
     void begin();
     void commit();
@@ -44,6 +56,10 @@ public:
     [[noreturn]] void fail(const QSqlError &error) const;
     // The same, with `otherwise` as the text of a failure the app has no words of its own for.
     [[noreturn]] void fail(const QSqlError &error, const QString &otherwise) const;
+
+private:
+    // The server has closed the connection, or it broke on the way.
+    [[nodiscard]] bool isLost(const QSqlError &error) const;
 
 signals:
     void aboutToClose();

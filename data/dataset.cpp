@@ -34,24 +34,11 @@ void Dataset::setParam(int position, const QVariant &value)
     m_params[position] = value;
 }
 
-void Dataset::bindAndRun(QSqlQuery &query)
-{
-    query.setForwardOnly(true);
-    if (!query.prepare(m_sql))
-        m_connection->fail(query.lastError());
-    for (int i = 0; i < m_params.size(); ++i)
-        query.bindValue(i, m_params.at(i));
-    if (!query.exec())
-        m_connection->fail(query.lastError());
-}
-
 void Dataset::open()
 {
     if (m_active)
         return;
-    m_connection->open();
-    QSqlQuery query(m_connection->database());
-    bindAndRun(query);
+    QSqlQuery query = m_connection->exec(m_sql, m_params, Connection::Effect::Reads);
 
     const QSqlRecord record = query.record();
     QHash<QString, int> columns;
@@ -112,10 +99,7 @@ void Dataset::close()
 
 int Dataset::execute()
 {
-    m_connection->open();
-    QSqlQuery query(m_connection->database());
-    bindAndRun(query);
-    return query.numRowsAffected();
+    return m_connection->exec(m_sql, m_params).numRowsAffected();
 }
 
 void Dataset::setRow(int row, bool eof)
@@ -369,8 +353,7 @@ void Dataset::insertRecord()
         QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
             .arg(driver->escapeIdentifier(m_updateTable, QSqlDriver::TableName),
                  names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-    QSqlQuery query(m_connection->database());
-    writeAssigned(query, sql);
+    const QSqlQuery query = writeAssigned(sql);
 
     const int key = column(m_keyField);
     const QVariant newKey = query.lastInsertId();
@@ -390,17 +373,14 @@ void Dataset::insertRecord()
     emit currentChanged();
 }
 
-void Dataset::writeAssigned(QSqlQuery &query, const QString &sql, const QVariant &key)
+QSqlQuery Dataset::writeAssigned(const QString &sql, const QVariant &key)
 {
-    if (!query.prepare(sql))
-        m_connection->fail(query.lastError());
-    int position = 0;
+    QVariantList values;
     for (auto it = m_assigned.cbegin(); it != m_assigned.cend(); ++it)
-        query.bindValue(position++, m_buffer.at(it.key()));
+        values.append(m_buffer.at(it.key()));
     if (key.isValid())
-        query.bindValue(position, key);
-    if (!query.exec())
-        m_connection->fail(query.lastError());
+        values.append(key);
+    return m_connection->exec(sql, values);
 }
 
 void Dataset::updateRecord()
@@ -419,8 +399,7 @@ void Dataset::updateRecord()
                                 .arg(driver->escapeIdentifier(m_updateTable, QSqlDriver::TableName),
                                      sets.join(QStringLiteral(", ")),
                                      driver->escapeIdentifier(m_keyField, QSqlDriver::FieldName));
-        QSqlQuery query(m_connection->database());
-        writeAssigned(query, sql, keyValue);
+        const QSqlQuery query = writeAssigned(sql, keyValue);
         // Counts matched rows (not only changed ones): 0 means the row is gone.
         if (query.numRowsAffected() == 0)
             refuse(tr("o registro não existe mais no banco de dados."));

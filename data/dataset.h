@@ -100,7 +100,6 @@ signals:
 private:
     [[nodiscard]] int column(const QString &field) const;
     [[nodiscard]] QVariant cell(int row, const QString &field) const;
-    void bindAndRun(QSqlQuery &query);
     void setRow(int row, bool eof);
     void requireBrowse() const;
     [[noreturn]] void refuse(const QString &reason) const;
@@ -108,7 +107,7 @@ private:
     void updateRecord();
     // Runs an INSERT or UPDATE with the assigned values bound in column order, then
     // `key` when given.
-    void writeAssigned(QSqlQuery &query, const QString &sql, const QVariant &key = {});
+    QSqlQuery writeAssigned(const QString &sql, const QVariant &key = {});
     Connection *m_connection;
     QString m_sql;
     QVariantList m_params;

@@ -250,6 +250,23 @@ void RemoteDbFixture::exec(const QString &sql, const QVariantList &values) const
         qFatal("fixture: %s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
 }
 
+int RemoteDbFixture::killAppConnections() const
+{
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.prepare(
+        QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE DB=? AND USER=?"));
+    q.bindValue(0, m_name);
+    q.bindValue(1, qEnvironmentVariable("ZAVI_REMOTE_USER"));
+    if (!q.exec())
+        qFatal("fixture: cannot list the connections: %s", qPrintable(q.lastError().text()));
+    QList<qint64> ids;
+    while (q.next())
+        ids.append(q.value(0).toLongLong());
+    for (const qint64 id : std::as_const(ids))
+        exec(QStringLiteral("KILL %1").arg(id));
+    return int(ids.size());
+}
+
 QVariant RemoteDbFixture::scalar(const QString &sql, const QVariantList &values) const
 {
     QSqlQuery q(QSqlDatabase::database(m_connection, false));

@@ -52,6 +52,9 @@ public:
     [[nodiscard]] Settings settings(const QHash<QString, QString> &extra = {}) const;
     void exec(const QString &sql, const QVariantList &values = {}) const;
     [[nodiscard]] QVariant scalar(const QString &sql, const QVariantList &values = {}) const;
+    // Ends every connection of the app's account to this database from the server's
+    // side, as a restart or an idle timeout does; returns how many it ended.
+    int killAppConnections() const;
 
 private:
     QString m_name;

@@ -554,31 +554,23 @@ private slots:
         QCOMPARE(scene.localTable(QStringLiteral("tbGlossario")), before);
     }
 
-    void connectionLostBetweenRunsIsReported()
+    // The server drops the connection between two runs (a restart, a network change, an
+    // idle timeout): the next run connects afresh and reloads.
+    void connectionLostBetweenRunsIsReestablished()
     {
         Scene scene;
         TfrmLogin *login = scene.start();
         login->tmAtualizarTimer();
-        QVERIFY(scene.zavi->DModulo()->uniConnRemoto()->isConnected());
-        const QVariant id = scene.server.scalar(
-            QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE DB=? AND USER=?"),
-            {scene.server.name(), qEnvironmentVariable("ZAVI_REMOTE_USER")});
-        QVERIFY(id.isValid());
-        scene.server.exec(QStringLiteral("KILL %1").arg(id.toLongLong()));
+        QVERIFY(scene.server.killAppConnections() > 0);
         scene.remoteRows(QStringLiteral("tbGlossario"), 2);
         scene.pages.clear();
 
         login->tmAtualizarTimer();
-        QCOMPARE(scene.messages().size(), 1);
-        QVERIFY2(
-            scene.messages().first().startsWith(QStringLiteral("A conexão com o servidor do Zavi")),
-            qPrintable(scene.messages().first()));
-        QCOMPARE(scene.pages, QList<int>());
-        QCOMPARE(login->tcLogin()->page(), int(TfrmLogin::ti_0Menu));
-        QVERIFY(!login->tmAtualizar()->isActive());
-        login->hide();
-        login->show();
-        QVERIFY(login->tmAtualizar()->isActive());
+        QCOMPARE(scene.messages(), QStringList());
+        QCOMPARE(scene.localCount(QStringLiteral("tbGlossario")), 2);
+        QCOMPARE(scene.localVersionRow(QStringLiteral("tbGlossario")).value(2).toInt(), 2);
+        QCOMPARE(scene.pages, (QList<int>{4, 0}));
+        QVERIFY(scene.timerRearmed());
     }
 
     // A run ends on the menu whatever page the main screen shows.

@@ -393,6 +393,50 @@ private slots:
         QCOMPARE(app.login()->cadastro()->cbUF(), 0);
     }
 
+    // The server drops the app's connection (a restart, a network change, an idle
+    // timeout): the next use connects afresh.
+    void lostConnectionIsReestablished_data()
+    {
+        QTest::addColumn<bool>("profile"); // else a suggestion
+        QTest::newRow("Meu Perfil") << true;
+        QTest::newRow("Enviar Mensagem") << false;
+    }
+    void lostConnectionIsReestablished()
+    {
+        QFETCH(bool, profile);
+        App app;
+        insertRemoteUser(app.remote, QStringLiteral("ana@exemplo.com.br"), QStringLiteral("Ana"), 1,
+                         4);
+        app.local.registerUser(
+            app.remote.scalar(QStringLiteral("SELECT usuario_id FROM usuarios_tb")).toInt(),
+            QStringLiteral("Ana"));
+        app.login()->hide();
+        app.login()->show();
+        const auto use = [&] {
+            if (profile) {
+                app.login()->callPerfilClick();
+            } else {
+                app.login()->callFaleClick();
+                app.login()->sugestoes()->setMemMsg(QStringLiteral("Olá"));
+                app.login()->sugestoes()->Button4Click();
+            }
+        };
+        use();
+        QVERIFY(app.remote.killAppConnections() > 0);
+        use();
+        const QString sent =
+            QStringLiteral("Mensagem enviada! Analisaremos com atenção. Muito Obrigado!");
+        QCOMPARE(app.messages(), (profile ? QStringList() : QStringList{sent, sent}));
+        if (profile) {
+            QCOMPARE(app.page(), int(TfrmLogin::ti_2Cadastrar));
+            QCOMPARE(app.login()->cadastro()->edNomeUsuario(), QStringLiteral("Ana"));
+        } else {
+            QCOMPARE(app.page(), int(TfrmLogin::ti_0Menu));
+            QCOMPARE(app.remote.scalar(QStringLiteral("SELECT count(*) FROM sugestoes_tb")).toInt(),
+                     2);
+        }
+    }
+
     void textsKeepToTheServersColumns()
     {
         App app;
