@@ -7,6 +7,8 @@
 #include "data/sqlite.h"
 #include "data/tables.h"
 
+#include <QCoreApplication>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <limits>
@@ -20,9 +22,8 @@ constexpr qint64 yieldEveryNs = 10'000'000;
 // How often a reload writes its changed pages ahead of the commit (see writeAhead).
 constexpr qint64 writeEveryNs = 100'000'000;
 
-// The remote rows are read in pages of this many, in key order. A page is read whole
-// before anything yields, so no read holds the screen for long and nothing run at a
-// yield can cut a page short.
+// The remote rows are read in pages of about this many, in Id order, so that no read
+// holds the screen for long.
 constexpr int pageRows = 2000;
 
 // Runs a remote query and returns every value of its result, row after row.
@@ -80,7 +81,8 @@ bool ContentUpdate::connectRemote()
         // A connection that the server has dropped still reports itself open: a first
         // statement finds out and connects afresh, and failing to is as silent as any
         // failure to connect.
-        m_dm->uniConnRemoto()->exec(QStringLiteral("SELECT 1"), {}, Connection::Effect::Reads);
+        m_dm->uniConnRemotoAtualizacao()->exec(QStringLiteral("SELECT 1"), {},
+                                               Connection::Effect::Reads);
     } catch (const AppError &) {
         return false;
     }
@@ -100,6 +102,11 @@ void ContentUpdate::check(const ContentTable &table)
 {
     Dataset *local = m_dm->uqryLocalTabelas();
     local->requery(table.key);
+    // The version row, the row count and the rows come from one snapshot of the server:
+    // the table as it was when the check began, whatever changes on the server meanwhile.
+    Connection *server = m_dm->uniConnRemotoAtualizacao();
+    server->begin(QStringLiteral("START TRANSACTION WITH CONSISTENT SNAPSHOT, READ ONLY"));
+    const auto endSnapshot = qScopeGuard([server] { server->rollback(); });
     Dataset *remote = m_dm->uqryRemotoTabelas();
     remote->requery(table.key);
     // A missing row or a null number reads as version 0.
@@ -130,11 +137,21 @@ void ContentUpdate::reload(const ContentTable &table, const Version &version)
         m_dm->executeLocal(QStringLiteral("DELETE FROM ") + table.table);
         yield();
 
-        const QVariantList count =
-            readPage(m_dm->uniConnRemoto(), QStringLiteral("SELECT COUNT(*) FROM ") + table.table);
+        const qint64 held = readPage(m_dm->uniConnRemotoAtualizacao(),
+                                     QStringLiteral("SELECT COUNT(*) FROM ") + table.table)
+                                .value(0)
+                                .toLongLong();
         m_screen.setStatus(table.loading);
-        m_screen.setBarRange(0, count.value(0).toDouble());
-        copyRows(table);
+        m_screen.setBarRange(0, double(held));
+        const qint64 stored = copyRows(table);
+        if (stored != held)
+            throw DbError(QCoreApplication::translate(
+                              "ContentUpdate",
+                              "A atualização de %1 não foi concluída: o servidor tem %2 "
+                              "registros e %3 foram gravados. Os dados anteriores foram mantidos.")
+                              .arg(table.table)
+                              .arg(held)
+                              .arg(stored));
         // One more yield, so the commit's writing does not add to the last rows' time.
         yield();
 
@@ -150,7 +167,7 @@ void ContentUpdate::reload(const ContentTable &table, const Version &version)
     }
 }
 
-void ContentUpdate::copyRows(const ContentTable &table)
+qint64 ContentUpdate::copyRows(const ContentTable &table)
 {
     Connection *local = m_dm->uniConnLocal();
     const QStringList marks(table.columns.size(), QStringLiteral("?"));
@@ -159,17 +176,13 @@ void ContentUpdate::copyRows(const ContentTable &table)
             QStringLiteral("INSERT INTO %1 VALUES(%2)").arg(table.table, marks.join(u',')))) {
         local->fail(insert.lastError());
     }
-    const QString pageSql = QStringLiteral("SELECT %1 FROM %2 WHERE Id > ? ORDER BY Id LIMIT %3")
-                                .arg(table.columns.join(QStringLiteral(", ")), table.table)
-                                .arg(pageRows);
     const qsizetype columns = table.columns.size();
     const QVariant empty = QStringLiteral("");
-    qint64 after = std::numeric_limits<qint64>::min();
     int recNo = 0;
+    qint64 stored = 0;
     m_sinceWrite.start();
-    for (;;) {
-        const QVariantList page = readPage(m_dm->uniConnRemoto(), pageSql, columns, after);
-        for (qsizetype at = 0; at < page.size(); at += columns) {
+    const auto store = [&](const QVariantList &rows) {
+        for (qsizetype at = 0; at < rows.size(); at += columns) {
             // The bar is drawn only at a yield, and moving it costs a redraw of the page:
             // it moves right before a yield.
             ++recNo;
@@ -181,20 +194,42 @@ void ContentUpdate::copyRows(const ContentTable &table)
                 }
                 yield();
             }
-            insert.bindValue(0, page.at(at));
+            insert.bindValue(0, rows.at(at));
             for (qsizetype i = 1; i < columns; ++i) {
-                const QVariant &value = page.at(at + i);
+                const QVariant &value = rows.at(at + i);
                 insert.bindValue(int(i), value.isNull() ? empty : value);
             }
             if (!insert.exec())
                 local->fail(insert.lastError());
+            stored += insert.numRowsAffected(); // a local trigger may drop a row
         }
-        if (page.size() < pageRows * columns)
+    };
+
+    // A page is the next pageRows rows by Id, completed with every row of its last Id,
+    // so that no page ends inside a run of equal Ids; the rows without an Id come last.
+    // Within the snapshot every row thus comes exactly once.
+    Connection *server = m_dm->uniConnRemotoAtualizacao();
+    const QString select = QStringLiteral("SELECT %1 FROM %2 WHERE ")
+                               .arg(table.columns.join(QStringLiteral(", ")), table.table);
+    const QString pageSql = select + QStringLiteral("Id > ? ORDER BY Id LIMIT %1").arg(pageRows);
+    QVariant after = std::numeric_limits<qint64>::min();
+    for (;;) {
+        QVariantList page = readPage(server, pageSql, columns, after);
+        const bool full = page.size() == pageRows * columns;
+        if (full) {
+            after = page.at(page.size() - columns);
+            while (!page.isEmpty() && page.at(page.size() - columns) == after)
+                page.resize(page.size() - columns);
+            page += readPage(server, select + QStringLiteral("Id = ?"), columns, after);
+        }
+        store(page);
+        if (!full)
             break;
-        after = page.at(page.size() - columns).toLongLong();
     }
+    store(readPage(server, select + QStringLiteral("Id IS NULL"), columns));
     if (recNo > 0)
         m_screen.setBarPosition(recNo);
+    return stored;
 }
 
 void ContentUpdate::yield()

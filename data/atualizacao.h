@@ -49,7 +49,8 @@ private:
     };
     void check(const ContentTable &table);
     void reload(const ContentTable &table, const Version &version);
-    void copyRows(const ContentTable &table);
+    // Returns how many rows it stored.
+    qint64 copyRows(const ContentTable &table);
     void yield();
     [[nodiscard]] bool yieldDue() const;
 

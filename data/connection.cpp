@@ -135,9 +135,11 @@ void Connection::close()
     m_db.close();
 }
 
-void Connection::begin()
+void Connection::begin(const QString &statement)
 {
-    if (!m_db.transaction())
+    if (!statement.isEmpty())
+        exec(statement, {}, Effect::Reads); // it may run again: it only starts
+    else if (!m_db.transaction())
         fail(m_db.lastError());
     m_inTransaction = true;
 }
@@ -151,6 +153,8 @@ void Connection::commit()
 
 void Connection::rollback()
 {
+    if (!m_inTransaction)
+        return;
     m_db.rollback();
     m_inTransaction = false;
 }

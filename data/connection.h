@@ -42,10 +42,12 @@ public:
     QSqlQuery exec(const QString &sql, const QVariantList &values = {},
                    Effect effect = Effect::Writes);
 
-    // One transaction at a time on the open connection.
-    void begin();
+    // One transaction at a time, begun with the driver's own statement or with
+    // `statement`, a form of the server's own that says more (a snapshot to read from).
+    void begin(const QString &statement = {});
     void commit();
-    // Never throws: it runs where a failure is already on its way.
+    // Never throws: it runs where a failure is already on its way. Does nothing when no
+    // transaction is under way.
     void rollback();
     [[nodiscard]] bool inTransaction() const { return m_inTransaction; }
     [[nodiscard]] QSqlDatabase database() const { return m_db; }

@@ -598,6 +598,78 @@ private slots:
         QCOMPARE(scene.messages(), QStringList());
     }
 
+    // A reload copies the rows the server held when it began, all of them, whatever their
+    // Id: null, or repeated across the end of a page of the read. What changes on the
+    // server meanwhile waits for the next run.
+    void reloadCopiesTheServersRowsAsTheyWereWhenItBegan()
+    {
+        Scene scene;
+        for (const char *trigger : {"dicionarios_tb_ai", "dicionarios_tb_au", "dicionarios_tb_ad"})
+            scene.server.exec(QStringLiteral("DROP TRIGGER %1").arg(QLatin1String(trigger)));
+        scene.server.exec(
+            QStringLiteral("ALTER TABLE dicionarios_tb MODIFY Id INT NULL, DROP PRIMARY KEY"));
+        QStringList rows;
+        const auto add = [&](const QString &id) {
+            rows.append(QStringLiteral("(%1, 5, 'termo %2', 'd')").arg(id).arg(rows.size()));
+        };
+        for (int id = 1; id <= 2010; ++id) {
+            add(QString::number(id));
+            if (id == 5 || id == 2000) // a repeat inside a page, and one across its end
+                add(QString::number(id));
+        }
+        for (int i = 0; i < 3; ++i)
+            add(QStringLiteral("NULL"));
+        scene.server.exec(QStringLiteral("INSERT INTO dicionarios_tb VALUES ") + rows.join(u','));
+        scene.remoteVersion(QStringLiteral("tbDicionarios"), 2);
+        const QString serverRows = QStringLiteral(
+            "SELECT GROUP_CONCAT(CONCAT(IFNULL(Id, '-'), ':', Termo) ORDER BY Termo) FROM "
+            "dicionarios_tb");
+        const QString localRowsSql = QStringLiteral(
+            "SELECT group_concat(ifnull(Id, '-') || ':' || termo) FROM (SELECT * FROM "
+            "dicionarios_tb ORDER BY termo)");
+        const QString before = scene.server.scalar(serverRows).toString();
+
+        TfrmLogin *login = scene.start();
+        atYield(2, [&] {
+            scene.server.exec(QStringLiteral("DELETE FROM dicionarios_tb WHERE Id = 7"));
+            scene.server.exec(QStringLiteral("INSERT INTO dicionarios_tb VALUES (NULL, 5, "
+                                             "'termo novo', 'd')"));
+            scene.remoteVersion(QStringLiteral("tbDicionarios"), 3);
+        });
+        login->tmAtualizarTimer();
+        QCOMPARE(scene.messages(), QStringList());
+        QCOMPARE(scene.localCount(QStringLiteral("tbDicionarios")), rows.size());
+        QCOMPARE(scene.local.scalar(localRowsSql).toString(), before);
+        QCOMPARE(scene.localVersionRow(QStringLiteral("tbDicionarios")).value(2).toInt(), 2);
+
+        login->tmAtualizarTimer();
+        QCOMPARE(scene.messages(), QStringList());
+        QCOMPARE(scene.local.scalar(localRowsSql).toString(),
+                 scene.server.scalar(serverRows).toString());
+        QCOMPARE(scene.localVersionRow(QStringLiteral("tbDicionarios")).value(2).toInt(), 3);
+    }
+
+    // A reload that stores fewer rows than the server held is undone, and says which
+    // table it could not bring.
+    void reloadShortOfTheServersRowsIsUndone()
+    {
+        Scene scene;
+        scene.remoteRows(QStringLiteral("tbContatos"), 5);
+        scene.local.exec(QStringLiteral(
+            "CREATE TRIGGER descarta BEFORE INSERT ON contatos_tb WHEN NEW.orgao = 'tbContatos 3' "
+            "BEGIN SELECT RAISE(IGNORE); END"));
+        const auto before = scene.localTable(QStringLiteral("tbContatos"));
+        const QVariantList version = scene.localVersionRow(QStringLiteral("tbContatos"));
+        TfrmLogin *login = scene.start();
+        login->tmAtualizarTimer();
+        QCOMPARE(scene.messages(),
+                 QStringList{"A atualização de contatos_tb não foi concluída: o servidor tem 5 "
+                             "registros e 4 foram gravados. Os dados anteriores foram mantidos."});
+        QCOMPARE(scene.localTable(QStringLiteral("tbContatos")), before);
+        QCOMPARE(scene.localVersionRow(QStringLiteral("tbContatos")), version);
+        QVERIFY(!scene.zavi->DModulo()->uniConnLocal()->inTransaction());
+    }
+
     // A reload that fails half-way leaves the old rows and the old version, reports the
     // error and leaves the progress page.
     void failedReloadRollsBack()

@@ -116,8 +116,8 @@ private slots:
         conn->open();
         QCOMPARE(connectionId(), first);
 
-        Dataset *q = m_dm->uqryRemotoTabelas();
-        q->setParam(0, QStringLiteral("tbGlossario"));
+        Dataset *q = m_dm->uqryRemotoSugestoes();
+        q->setParam(0, 7);
         q->open();
         m_dm->reconnectRemote();
         QVERIFY(!q->active());
