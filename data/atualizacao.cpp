@@ -93,12 +93,15 @@ void ContentUpdate::run()
 {
     RunningFlag running(m_running);
     m_screen.setStatus({});
-    for (const ContentTable &table : ContentTables::all())
-        check(table);
+    for (const ContentTable &table : ContentTables::all()) {
+        // Interrupted twice, a table waits for the next run.
+        if (!check(table))
+            (void)check(table);
+    }
     m_screen.goToMenuPage();
 }
 
-void ContentUpdate::check(const ContentTable &table)
+bool ContentUpdate::check(const ContentTable &table)
 {
     Dataset *local = m_dm->uqryLocalTabelas();
     local->requery(table.key);
@@ -112,54 +115,61 @@ void ContentUpdate::check(const ContentTable &table)
     // A missing row or a null number reads as version 0.
     if (local->asInteger(QStringLiteral("Atualizacao")) >=
         remote->asInteger(QStringLiteral("Atualizacao")))
-        return;
+        return true;
     Version version;
     version.id = remote->value(QStringLiteral("Id"));
     version.atualizacao = remote->asInteger(QStringLiteral("Atualizacao"));
     version.data = remote->asDate(QStringLiteral("Data"));
     version.registros = remote->value(QStringLiteral("Registros"));
-    reload(table, version);
+    try {
+        reload(table, version);
+    } catch (const Interrupted &) {
+        return false;
+    }
+    return true;
 }
 
 void ContentUpdate::reload(const ContentTable &table, const Version &version)
 {
+    m_interrupted = false;
     m_screen.goToProgressPage();
     m_screen.setStatus(table.clearing);
-    const int held = m_dm->screenQuery(table)->recordCount();
-    m_screen.setBarRange(0, held);
-    m_screen.setBarPosition(held / 3.0);
+    const int shown = m_dm->screenQuery(table)->recordCount();
+    m_screen.setBarRange(0, shown);
+    m_screen.setBarPosition(shown / 3.0);
     yield();
 
+    // The user's own writes at a yield (a profile saved) would join the transaction and
+    // be undone with it: instead, each one rolls the reload back first.
     Connection *local = m_dm->uniConnLocal();
-    local->open();
-    local->begin();
+    local->beginInterruptible([this] { m_interrupted = true; });
     try {
-        m_dm->executeLocal(QStringLiteral("DELETE FROM ") + table.table);
+        local->execInTransaction(QStringLiteral("DELETE FROM ") + table.table);
         yield();
 
-        const qint64 held = readPage(m_dm->uniConnRemotoAtualizacao(),
-                                     QStringLiteral("SELECT COUNT(*) FROM ") + table.table)
-                                .value(0)
-                                .toLongLong();
+        const qint64 onServer = readPage(m_dm->uniConnRemotoAtualizacao(),
+                                         QStringLiteral("SELECT COUNT(*) FROM ") + table.table)
+                                    .value(0)
+                                    .toLongLong();
         m_screen.setStatus(table.loading);
-        m_screen.setBarRange(0, double(held));
+        m_screen.setBarRange(0, double(onServer));
         const qint64 stored = copyRows(table);
-        if (stored != held)
+        if (stored != onServer)
             throw DbError(QCoreApplication::translate(
                               "ContentUpdate",
                               "A atualização de %1 não foi concluída: o servidor tem %2 "
                               "registros e %3 foram gravados. Os dados anteriores foram mantidos.")
                               .arg(table.table)
-                              .arg(held)
+                              .arg(onServer)
                               .arg(stored));
         // One more yield, so the commit's writing does not add to the last rows' time.
         yield();
 
-        m_dm->executeLocal(QStringLiteral("UPDATE tabelas_tb SET Id=?, Atualizacao=?, Data=?, "
-                                          "registros=? WHERE tabela=?"),
-                           {version.id, version.atualizacao,
-                            version.data.toString(QStringLiteral("yyyy-MM-dd")), version.registros,
-                            table.key});
+        local->execInTransaction(
+            QStringLiteral("UPDATE tabelas_tb SET Id=?, Atualizacao=?, Data=?, registros=? WHERE "
+                           "tabela=?"),
+            {version.id, version.atualizacao, version.data.toString(QStringLiteral("yyyy-MM-dd")),
+             version.registros, table.key});
         local->commit();
     } catch (...) {
         local->rollback();
@@ -236,6 +246,8 @@ void ContentUpdate::yield()
 {
     m_screen.yield();
     m_sinceYield.start();
+    if (m_interrupted)
+        throw Interrupted();
 }
 
 bool ContentUpdate::yieldDue() const

@@ -11,7 +11,7 @@ namespace {
 int connectionCounter = 0;
 
 // Prepares and runs a statement; `prepared` tells whether it got as far as running.
-bool run(QSqlQuery &query, const QString &sql, const QVariantList &values, bool &prepared)
+bool prepareAndRun(QSqlQuery &query, const QString &sql, const QVariantList &values, bool &prepared)
 {
     query.setForwardOnly(true);
     prepared = query.prepare(sql);
@@ -96,11 +96,23 @@ void Connection::open()
 
 QSqlQuery Connection::exec(const QString &sql, const QVariantList &values, Effect effect)
 {
+    if (effect == Effect::Writes)
+        interrupt();
+    return run(sql, values, effect);
+}
+
+QSqlQuery Connection::execInTransaction(const QString &sql, const QVariantList &values)
+{
+    return run(sql, values, Effect::Writes);
+}
+
+QSqlQuery Connection::run(const QString &sql, const QVariantList &values, Effect effect)
+{
     open();
     {
         QSqlQuery query(m_db);
         bool prepared = false;
-        if (run(query, sql, values, prepared))
+        if (prepareAndRun(query, sql, values, prepared))
             return query;
         // A statement that failed to prepare never ran; a read may run twice; a
         // transaction does not outlive its connection.
@@ -113,7 +125,7 @@ QSqlQuery Connection::exec(const QString &sql, const QVariantList &values, Effec
     open();
     QSqlQuery query(m_db);
     bool prepared = false;
-    if (!run(query, sql, values, prepared))
+    if (!prepareAndRun(query, sql, values, prepared))
         fail(query.lastError());
     return query;
 }
@@ -137,6 +149,7 @@ void Connection::close()
 
 void Connection::begin(const QString &statement)
 {
+    open();
     if (!statement.isEmpty())
         exec(statement, {}, Effect::Reads); // it may run again: it only starts
     else if (!m_db.transaction())
@@ -144,11 +157,28 @@ void Connection::begin(const QString &statement)
     m_inTransaction = true;
 }
 
+void Connection::beginInterruptible(std::function<void()> interrupted)
+{
+    begin();
+    m_interrupted = std::move(interrupted);
+}
+
+void Connection::interrupt()
+{
+    if (!m_interrupted)
+        return;
+    if (!m_db.rollback())
+        fail(m_db.lastError());
+    m_inTransaction = false;
+    std::exchange(m_interrupted, {})();
+}
+
 void Connection::commit()
 {
     if (!m_db.commit())
         fail(m_db.lastError());
     m_inTransaction = false;
+    m_interrupted = {};
 }
 
 void Connection::rollback()
@@ -157,6 +187,7 @@ void Connection::rollback()
         return;
     m_db.rollback();
     m_inTransaction = false;
+    m_interrupted = {};
 }
 
 QString Connection::message(const QSqlError &error) const

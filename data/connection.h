@@ -38,13 +38,21 @@ public:
     // it, forward only. When the server has dropped the connection (a restart, a network
     // change, an idle timeout) and no transaction is under way, connects afresh once and
     // runs the statement again: a read always, a write only when the server never got
-    // it. Throws DbError.
+    // it. A write first interrupts an interruptible transaction. Throws DbError.
     QSqlQuery exec(const QString &sql, const QVariantList &values = {},
                    Effect effect = Effect::Writes);
+    // A write of the interruptible transaction's owner: it joins the transaction.
+    QSqlQuery execInTransaction(const QString &sql, const QVariantList &values = {});
 
     // One transaction at a time, begun with the driver's own statement or with
     // `statement`, a form of the server's own that says more (a snapshot to read from).
     void begin(const QString &statement = {});
+    // A transaction that stays open while the event loop runs, as the content update's
+    // does across its yields. Any other write (exec of a write) first rolls it back and
+    // calls `interrupted`: that write then takes effect on its own at once, and nothing
+    // the transaction does later can undo it. Its owner writes with execInTransaction
+    // or on database() itself.
+    void beginInterruptible(std::function<void()> interrupted);
     void commit();
     // Never throws: it runs where a failure is already on its way. Does nothing when no
     // transaction is under way.
@@ -59,17 +67,21 @@ public:
     // The same, with `otherwise` as the text of a failure the app has no words of its own for.
     [[noreturn]] void fail(const QSqlError &error, const QString &otherwise) const;
 
-private:
-    // The server has closed the connection, or it broke on the way.
-    [[nodiscard]] bool isLost(const QSqlError &error) const;
-
 signals:
     void aboutToClose();
 
 private:
+    QSqlQuery run(const QString &sql, const QVariantList &values, Effect effect);
+    // The server has closed the connection, or it broke on the way.
+    [[nodiscard]] bool isLost(const QSqlError &error) const;
+    // Rolls back an interruptible transaction and tells its owner; throws when the
+    // rollback fails, and the transaction then goes on.
+    void interrupt();
+
     QString m_name;
     QString m_label;
     QSqlDatabase m_db;
     std::function<void(QSqlDatabase &)> m_check;
     bool m_inTransaction = false;
+    std::function<void()> m_interrupted; // set while an interruptible transaction is open
 };

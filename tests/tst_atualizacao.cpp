@@ -1,6 +1,7 @@
 // The content update, run by the main screen's timer event, from a database of its own
 // on the test run's MariaDB server into a fresh local file.
 
+#include "account/cadastro.h"
 #include "data/atualizacao.h"
 #include "data/collation.h"
 #include "data/connection.h"
@@ -689,6 +690,90 @@ private slots:
         QCOMPARE(scene.pages, (QList<int>{4, 0}));
         QVERIFY(!login->tmAtualizar()->isActive());
         QVERIFY(!scene.zavi->DModulo()->uniConnLocal()->inTransaction());
+    }
+
+    // The user saves the profile while a reload waits at a yield: the save takes effect
+    // at once and stays, whether the reload, done again, then fails or not.
+    void profileSavedDuringAReloadStays_data()
+    {
+        QTest::addColumn<bool>("reloadFails");
+        QTest::newRow("reload fails") << true;
+        QTest::newRow("reload succeeds") << false;
+    }
+    void profileSavedDuringAReloadStays()
+    {
+        QFETCH(bool, reloadFails);
+        Scene scene;
+        scene.remoteRows(QStringLiteral("tbGlossario"), 5);
+        scene.server.exec(QStringLiteral(
+            "INSERT INTO usuarios_tb (usuario_id, nome, email, senha, data_cadastro, "
+            "PerfilProfissional, UF) VALUES (7, 'Ana', 'ana@exemplo.com.br', 'x', NOW(), 1, 25)"));
+        if (reloadFails)
+            scene.local.exec(
+                QStringLiteral("CREATE TRIGGER recusa BEFORE INSERT ON termos_tb WHEN NEW.termo = "
+                               "'tbGlossario 3' BEGIN SELECT RAISE(ABORT, 'linha recusada'); END"));
+        const auto before = scene.localTable(QStringLiteral("tbGlossario"));
+        TfrmLogin *login = scene.start();
+        bool inTransaction = false;
+        atYield(2, [&] {
+            inTransaction = scene.zavi->DModulo()->uniConnLocal()->inTransaction();
+            login->callPerfilClick();
+            login->cadastro()->setEdNomeUsuario(QStringLiteral("Ana Souza"));
+            login->cadastro()->btCadastroClick();
+        });
+        login->tmAtualizarTimer();
+        QVERIFY(inTransaction);
+        QCOMPARE(scene.local.scalar(QStringLiteral("SELECT nome FROM usuarios_tb")).toString(),
+                 QStringLiteral("Ana Souza"));
+        if (reloadFails) {
+            QCOMPARE(scene.messages(), QStringList{"Erro no banco de dados local: linha recusada"});
+            QCOMPARE(scene.localTable(QStringLiteral("tbGlossario")), before);
+            QCOMPARE(scene.localVersionRow(QStringLiteral("tbGlossario")).value(2).toInt(), 1);
+        } else {
+            QCOMPARE(scene.messages(), QStringList());
+            QCOMPARE(scene.localCount(QStringLiteral("tbGlossario")), 5);
+            QCOMPARE(scene.localVersionRow(QStringLiteral("tbGlossario")).value(2).toInt(), 2);
+        }
+        QVERIFY(!scene.zavi->DModulo()->uniConnLocal()->inTransaction());
+    }
+
+    // A user who writes during both tries of a reload makes the table wait for the next
+    // run, without an error.
+    void reloadInterruptedTwiceWaitsForTheNextRun()
+    {
+        Scene scene;
+        scene.remoteRows(QStringLiteral("tbGlossario"), 5);
+        const auto before = scene.localTable(QStringLiteral("tbGlossario"));
+        TfrmLogin *login = scene.start();
+        int writes = 0;
+        QString status;
+        const QMetaObject::Connection writer =
+            QObject::connect(login, &TfrmLogin::progressChanged, login, [&] {
+                // Each try shows the loading text once; the write comes at the next yield.
+                if (login->lbAtualizando() == status)
+                    return;
+                status = login->lbAtualizando();
+                if (status != QStringLiteral("Atualizando Glossário"))
+                    return;
+                QTimer::singleShot(0, login, [&] {
+                    scene.zavi->DModulo()->executeLocal(
+                        QStringLiteral("UPDATE usuarios_tb SET nome=?"),
+                        {QStringLiteral("Ana %1").arg(++writes)});
+                });
+            });
+        login->tmAtualizarTimer();
+        QCOMPARE(writes, 2);
+        QCOMPARE(scene.messages(), QStringList());
+        QCOMPARE(scene.local.scalar(QStringLiteral("SELECT nome FROM usuarios_tb")).toString(),
+                 QStringLiteral("Ana 2"));
+        QCOMPARE(scene.localTable(QStringLiteral("tbGlossario")), before);
+        QCOMPARE(scene.localVersionRow(QStringLiteral("tbGlossario")).value(2).toInt(), 1);
+        QVERIFY(scene.timerRearmed());
+
+        QObject::disconnect(writer);
+        login->tmAtualizarTimer();
+        QCOMPARE(scene.localCount(QStringLiteral("tbGlossario")), 5);
+        QCOMPARE(scene.localVersionRow(QStringLiteral("tbGlossario")).value(2).toInt(), 2);
     }
 
     void secondRunAtAYieldDoesNotStart()
