@@ -650,41 +650,35 @@ private slots:
         QCOMPARE(scene.localVersionRow(QStringLiteral("tbDicionarios")).value(2).toInt(), 3);
     }
 
-    // A reload that stores fewer rows than the server held is undone, and says which
-    // table it could not bring.
-    void reloadShortOfTheServersRowsIsUndone()
+    // A reload that fails half-way, or that stores fewer rows than the server held,
+    // leaves the old rows and the old version, reports the error and leaves the progress
+    // page.
+    void failedReloadRollsBack_data()
     {
-        Scene scene;
-        scene.remoteRows(QStringLiteral("tbContatos"), 5);
-        scene.local.exec(QStringLiteral(
-            "CREATE TRIGGER descarta BEFORE INSERT ON contatos_tb WHEN NEW.orgao = 'tbContatos 3' "
-            "BEGIN SELECT RAISE(IGNORE); END"));
-        const auto before = scene.localTable(QStringLiteral("tbContatos"));
-        const QVariantList version = scene.localVersionRow(QStringLiteral("tbContatos"));
-        TfrmLogin *login = scene.start();
-        login->tmAtualizarTimer();
-        QCOMPARE(scene.messages(),
-                 QStringList{"A atualização de contatos_tb não foi concluída: o servidor tem 5 "
-                             "registros e 4 foram gravados. Os dados anteriores foram mantidos."});
-        QCOMPARE(scene.localTable(QStringLiteral("tbContatos")), before);
-        QCOMPARE(scene.localVersionRow(QStringLiteral("tbContatos")), version);
-        QVERIFY(!scene.zavi->DModulo()->uniConnLocal()->inTransaction());
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a row refused") << "RAISE(ABORT, 'linha recusada')"
+                                       << "Erro no banco de dados local: linha recusada";
+        QTest::newRow("a row dropped")
+            << "RAISE(IGNORE)"
+            << "A atualização de termos_tb não foi concluída: o servidor tem 5 registros e 4 "
+               "foram gravados. Os dados anteriores foram mantidos.";
     }
-
-    // A reload that fails half-way leaves the old rows and the old version, reports the
-    // error and leaves the progress page.
     void failedReloadRollsBack()
     {
+        QFETCH(QString, refusal);
+        QFETCH(QString, message);
         Scene scene;
         scene.remoteRows(QStringLiteral("tbGlossario"), 5);
-        scene.local.exec(QStringLiteral(
-            "CREATE TRIGGER recusa BEFORE INSERT ON termos_tb WHEN NEW.termo = 'tbGlossario 3' "
-            "BEGIN SELECT RAISE(ABORT, 'linha recusada'); END"));
+        scene.local.exec(
+            QStringLiteral("CREATE TRIGGER recusa BEFORE INSERT ON termos_tb WHEN NEW.termo = "
+                           "'tbGlossario 3' BEGIN SELECT %1; END")
+                .arg(refusal));
         const auto before = scene.localTable(QStringLiteral("tbGlossario"));
         const QVariantList version = scene.localVersionRow(QStringLiteral("tbGlossario"));
         TfrmLogin *login = scene.start();
         login->tmAtualizarTimer();
-        QCOMPARE(scene.messages(), QStringList{"Erro no banco de dados local: linha recusada"});
+        QCOMPARE(scene.messages(), QStringList{message});
         QCOMPARE(scene.localTable(QStringLiteral("tbGlossario")), before);
         QCOMPARE(scene.localVersionRow(QStringLiteral("tbGlossario")), version);
         QCOMPARE(scene.pages, (QList<int>{4, 0}));
