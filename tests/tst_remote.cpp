@@ -6,6 +6,7 @@
 #include "data/errors.h"
 #include "data/modulo.h"
 #include "tests/fixtures.h"
+#include "tests/netfixtures.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -16,33 +17,6 @@
 #include <unistd.h>
 
 namespace {
-
-// A port on 127.0.0.1 that accepts connections and never answers. Once it is gone,
-// nothing listens there.
-class SilentPort
-{
-public:
-    SilentPort() : m_fd(::socket(AF_INET, SOCK_STREAM, 0))
-    {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        auto *raw = reinterpret_cast<sockaddr *>(&address);
-        if (m_fd < 0 || ::bind(m_fd, raw, length) != 0 || ::listen(m_fd, 4) != 0 ||
-            ::getsockname(m_fd, raw, &length) != 0)
-            qFatal("cannot open a listening port");
-        m_port = ntohs(address.sin_port);
-    }
-    ~SilentPort() { ::close(m_fd); }
-    SilentPort(const SilentPort &) = delete;
-    SilentPort &operator=(const SilentPort &) = delete;
-    [[nodiscard]] int port() const { return m_port; }
-
-private:
-    int m_fd;
-    int m_port = 0;
-};
 
 enum class Port { Server, NothingListens, Silent };
 
