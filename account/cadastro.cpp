@@ -240,6 +240,10 @@ void TCadastro::cbUFKeyUp(int key)
 void TCadastro::btCadastroClick()
 {
     guarded([this] {
+        // The tap moved the focus off the e-mail field, whose check may already have
+        // said what is wrong: one tap, one message.
+        if (m_form->dialogs()->messageOpen())
+            return;
         const struct
         {
             bool failed;

@@ -26,7 +26,7 @@ void TSugestoes::Button4Click()
     m_form->guarded([this] {
         if (m_memMsg.isEmpty()) {
             m_form->setFocus(QStringLiteral("memMsg"));
-            m_form->dialogs()->showMessage(tr("Escreava sua mensagem."));
+            m_form->dialogs()->showMessage(tr("Escreva sua mensagem."));
             return;
         }
         TDModulo *dm = m_form->app()->DModulo();

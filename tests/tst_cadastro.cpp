@@ -471,7 +471,7 @@ private slots:
         QCOMPARE(app.remote.scalar(QStringLiteral("SELECT count(*) FROM sugestoes_tb")).toInt(),
                  stored);
         if (stored == 0) {
-            QCOMPARE(app.messages(), QStringList{QStringLiteral("Escreava sua mensagem.")});
+            QCOMPARE(app.messages(), QStringList{QStringLiteral("Escreva sua mensagem.")});
             QCOMPARE(app.login()->focusedControl(), QStringLiteral("memMsg"));
             QCOMPARE(app.page(), int(TfrmLogin::ti_5Sugestoes));
             return;

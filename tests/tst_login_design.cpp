@@ -121,6 +121,34 @@ private slots:
                     .contains(QStringLiteral("100")));
     }
 
+    // A tap on "Começar Agora!" takes the focus from the e-mail field, whose check runs
+    // first; the button's own checks then say nothing more.
+    void oneTapOneMessage_data()
+    {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty") << QString() << QStringLiteral("Email inválido");
+        QTest::newRow("not an address")
+            << QStringLiteral("ana@b") << QStringLiteral("Email inválido");
+    }
+    void oneTapOneMessage()
+    {
+        QFETCH(QString, email);
+        QFETCH(QString, message);
+        LocalDbFixture db;
+        App app(db);
+        QVERIFY(QTest::qWaitForWindowExposed(app.window));
+        app.login()->tcLogin()->setPage(TfrmLogin::ti_2Cadastrar);
+        clickItem(app.window, "edEmail");
+        typeText(app.window, email);
+        clickItem(app.window, "btCadastro");
+        Dialogs *dialogs = app.zavi.dialogs();
+        QTRY_COMPARE(dialogs->message(), message);
+        QTest::qWait(300); // the box's opening transition
+        clickItem(app.window, "messageOk");
+        QTRY_VERIFY(!dialogs->messageOpen());
+    }
+
     void secondTapOnSpeechBubblesOpensSuggestionsWithFocus()
     {
         LocalDbFixture db;
