@@ -334,6 +334,7 @@ private slots:
                  qPrintable(app.messages().first()));
         QCOMPARE(app.remoteCount(QStringLiteral("ana@exemplo.com")), 1);
         QCOMPARE(app.localUser("usuario_id").toInt(), 0);
+        app.zavi.dialogs()->closeMessage();
 
         app.local.exec(QStringLiteral("DROP TRIGGER recusa"));
         app.login()->cadastro()->setEdNomeUsuario(QStringLiteral("Ana Souza"));
