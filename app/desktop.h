@@ -2,11 +2,29 @@
 
 #include "shell/platform.h"
 
-// What a desktop offers the app: its clock. It has no phone dialer and no share sheet.
+// The desktop's phone dialer: the application the desktop hands tel: links to (a
+// phone-link or softphone app), where one is registered.
+class DesktopDialer : public PhoneDialer
+{
+public:
+    // Whether the desktop has an application for tel: links, asked anew each time.
+    [[nodiscard]] bool available() const;
+    // Hands tel:<number> to that application.
+    void call(const QString &number) override;
+};
+
+// What a desktop offers the app: its clock and, where one is registered, a dialer. It
+// has no share sheet.
 class DesktopServices : public PlatformServices
 {
 public:
     [[nodiscard]] ShareService *shareService() override { return nullptr; }
-    [[nodiscard]] PhoneDialer *phoneDialer() override { return nullptr; }
+    [[nodiscard]] PhoneDialer *phoneDialer() override
+    {
+        return m_dialer.available() ? &m_dialer : nullptr;
+    }
     [[nodiscard]] QDateTime now() const override { return QDateTime::currentDateTime(); }
+
+private:
+    DesktopDialer m_dialer;
 };
