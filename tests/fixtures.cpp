@@ -147,6 +147,13 @@ void clickListItem(QQuickWindow *window, const QString &listName, int index)
     QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
 }
 
+bool pageInPlace(QQuickWindow *window, const char *page)
+{
+    return QTest::qWaitFor([&] {
+        return findItem(window, QString::fromLatin1(page))->mapToScene({0, 0}).x() == 0;
+    });
+}
+
 namespace {
 const char *const remoteVariables[] = {"ZAVI_REMOTE_HOST",  "ZAVI_REMOTE_PORT",
                                        "ZAVI_REMOTE_USER",  "ZAVI_REMOTE_PASSWORD",

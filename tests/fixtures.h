@@ -104,3 +104,5 @@ void clickItem(QQuickWindow *window, const QString &objectName);
 void typeText(QQuickWindow *window, const QString &text);
 // A real mouse click on the item at `index` of a ListView of the design, scrolled into view.
 void clickListItem(QQuickWindow *window, const QString &listName, int index);
+// Waits until the page of the design named `page` has slid fully into the window.
+bool pageInPlace(QQuickWindow *window, const char *page);

@@ -72,14 +72,6 @@ void fill(const LocalDbFixture &db, const QString &site = {})
 const QString signature =
     QStringLiteral("enviado através do ZAVI - Pautalex (https://zavi.app.br)");
 const QString noDialer = QStringLiteral("Esse dispositivo não realiza chamadas.");
-
-// Waits until the page has slid fully into the window.
-bool pageInPlace(QQuickWindow *window, const char *page)
-{
-    return QTest::qWaitFor([&] {
-        return findItem(window, QString::fromLatin1(page))->mapToScene({0, 0}).x() == 0;
-    });
-}
 } // namespace
 
 class TestAdicionais : public QObject

@@ -83,14 +83,6 @@ public:
 public slots:
     void open(const QUrl &url) { urls.append(url); }
 };
-
-// Waits until the page has slid fully into the window.
-bool pageInPlace(QQuickWindow *window, const char *page)
-{
-    return QTest::qWaitFor([&] {
-        return findItem(window, QString::fromLatin1(page))->mapToScene({0, 0}).x() == 0;
-    });
-}
 } // namespace
 
 class TestDiscador : public QObject
