@@ -6,6 +6,7 @@
 
 #include <QAbstractItemModel>
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QFile>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -74,6 +75,16 @@ void LocalDbFixture::registerUser(int id, const QString &name) const
 {
     exec(QStringLiteral("UPDATE usuarios_tb SET usuario_id=?, nome=?, email=?, UF=?"),
          {id, name, QStringLiteral("ana@exemplo.com.br"), QStringLiteral("Sergipe")});
+}
+
+UrlRecorder::UrlRecorder(const QString &scheme) : m_scheme(scheme)
+{
+    QDesktopServices::setUrlHandler(scheme, this, "open");
+}
+
+UrlRecorder::~UrlRecorder()
+{
+    QDesktopServices::unsetUrlHandler(m_scheme);
 }
 
 QString blockedFolder(const QTemporaryDir &dir)

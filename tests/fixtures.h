@@ -3,9 +3,11 @@
 #include "data/settings.h"
 #include "shell/platform.h"
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QVariantList>
 #include <optional>
 
@@ -82,6 +84,23 @@ public:
         shareTargets.append(target);
     }
     void call(const QString &number) override { called.append(number); }
+};
+
+// Catches the links of a scheme that the app hands to the desktop, for as long as it lives.
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit UrlRecorder(const QString &scheme);
+    ~UrlRecorder() override;
+    QList<QUrl> urls;
+
+public slots:
+    void open(const QUrl &url) { urls.append(url); }
+
+private:
+    QString m_scheme;
 };
 
 // A folder in `dir` that cannot be made, because a file holds its place: the local

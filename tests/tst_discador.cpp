@@ -11,7 +11,6 @@
 #include "shell/zavi.h"
 #include "tests/fixtures.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -70,19 +69,6 @@ private:
     bool m_ready = true;
 };
 
-// Catches what would go to the desktop's application for tel: links.
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-
-public:
-    UrlRecorder() { QDesktopServices::setUrlHandler(QStringLiteral("tel"), this, "open"); }
-    ~UrlRecorder() override { QDesktopServices::unsetUrlHandler(QStringLiteral("tel")); }
-    QList<QUrl> urls;
-
-public slots:
-    void open(const QUrl &url) { urls.append(url); }
-};
 } // namespace
 
 class TestDiscador : public QObject
@@ -139,7 +125,7 @@ private slots:
         QVERIFY(pageInPlace(window, "ti_3ContatosDetalhes"));
 
         if (!withDialer) {
-            UrlRecorder handedOver;
+            UrlRecorder handedOver(QStringLiteral("tel"));
             clickItem(window, "lbFoneOrgao");
             QQuickItem *message = findItem(window, "messageText");
             QTRY_VERIFY(message->isVisible());
