@@ -262,41 +262,61 @@ void TCadastro::btCadastroClick()
 
         dm()->reconnectRemote();
         Dataset *usuario = openRemoteUser(dm(), m_edEmail);
-        if (usuario->recordCount() > 0) {
-            usuario->edit();
-            usuario->setValue(QStringLiteral("nome"), m_edNomeUsuario);
-            usuario->setValue(QStringLiteral("email"), m_edEmail);
-            usuario->setValue(QStringLiteral("PerfilProfissional"), m_cbPerfil);
-            usuario->setValue(QStringLiteral("UF"), uf);
-        } else {
-            // The password stored for new users is a deployment setting, never a constant.
-            const QString password = m_form->app()->settings().newUserPassword();
-            if (password.isEmpty())
-                throw AppError(tr("Não foi possível concluir o cadastro: o Zavi não está "
-                                  "configurado para receber novos usuários."));
-            usuario->append();
-            usuario->setValue(QStringLiteral("nome"), m_edNomeUsuario);
-            usuario->setValue(QStringLiteral("email"), m_edEmail);
-            usuario->setValue(QStringLiteral("data_cadastro"),
-                              QDateTime(m_form->services()->now().date(), QTime(0, 0)));
-            usuario->setValue(QStringLiteral("PerfilProfissional"), m_cbPerfil);
-            usuario->setValue(QStringLiteral("UF"), uf);
-            usuario->setValue(QStringLiteral("senha"), password);
+        try {
+            postRemoteUser(usuario, uf);
+        } catch (const DbError &e) {
+            // Another device registered the e-mail since the look-up: that record is this
+            // user's, and the save edits it as it edits one found at once.
+            if (e.kind() != DbError::Kind::DuplicateKey ||
+                usuario->state() != Dataset::State::Insert)
+                throw;
+            usuario = openRemoteUser(dm(), m_edEmail);
+            postRemoteUser(usuario, uf);
         }
-        usuario->post();
 
         dm()->reconnectLocal();
-        dm()->executeLocal(
-            QStringLiteral("UPDATE usuarios_tb SET usuario_id=?, nome=?, email=?, UF=?"),
-            {usuario->asInteger(QStringLiteral("usuario_id")),
-             usuario->asString(QStringLiteral("nome")), usuario->asString(QStringLiteral("email")),
-             estados().at(uf)});
+        const QVariantList user = {usuario->asInteger(QStringLiteral("usuario_id")),
+                                   usuario->asString(QStringLiteral("nome")),
+                                   usuario->asString(QStringLiteral("email")), estados().at(uf)};
+        // The file holds one user row; a file that has lost it gets it back.
+        if (dm()->executeLocal(
+                QStringLiteral("UPDATE usuarios_tb SET usuario_id=?, nome=?, email=?, UF=?"),
+                user) == 0)
+            dm()->executeLocal(QStringLiteral("INSERT INTO usuarios_tb (usuario_id, nome, email, "
+                                              "UF) VALUES (?, ?, ?, ?)"),
+                               user);
         Dataset *local = dm()->uqryLocalUsuario();
         local->close();
         local->open();
         m_pages.showMenu();
         m_pages.switchUpdates(true);
     });
+}
+
+void TCadastro::postRemoteUser(Dataset *usuario, int uf)
+{
+    if (usuario->recordCount() > 0) {
+        usuario->edit();
+        usuario->setValue(QStringLiteral("nome"), m_edNomeUsuario);
+        usuario->setValue(QStringLiteral("email"), m_edEmail);
+        usuario->setValue(QStringLiteral("PerfilProfissional"), m_cbPerfil);
+        usuario->setValue(QStringLiteral("UF"), uf);
+    } else {
+        // The password stored for new users is a deployment setting, never a constant.
+        const QString password = m_form->app()->settings().newUserPassword();
+        if (password.isEmpty())
+            throw AppError(tr("Não foi possível concluir o cadastro: o Zavi não está "
+                              "configurado para receber novos usuários."));
+        usuario->append();
+        usuario->setValue(QStringLiteral("nome"), m_edNomeUsuario);
+        usuario->setValue(QStringLiteral("email"), m_edEmail);
+        usuario->setValue(QStringLiteral("data_cadastro"),
+                          QDateTime(m_form->services()->now().date(), QTime(0, 0)));
+        usuario->setValue(QStringLiteral("PerfilProfissional"), m_cbPerfil);
+        usuario->setValue(QStringLiteral("UF"), uf);
+        usuario->setValue(QStringLiteral("senha"), password);
+    }
+    usuario->post();
 }
 
 void TCadastro::callPerfilClick()

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
+class Dataset;
 class TForm;
 class TDModulo;
 
@@ -89,6 +90,9 @@ private:
     void cbUFChange();
     void enableDetails();
     void setProfileMode();
+    // Writes the form into the user's server record, found in `usuario` (the record
+    // looked up by e-mail), or into a new one; `uf` is the state noted for the save.
+    void postRemoteUser(Dataset *usuario, int uf);
     [[nodiscard]] TDModulo *dm() const;
 
     TForm *m_form;

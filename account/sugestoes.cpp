@@ -34,12 +34,13 @@ void TSugestoes::Button4Click()
         Dataset *sugestoes = dm->uqryRemotoSugestoes();
         sugestoes->requery(user);
         sugestoes->append();
-        const QDate date = m_form->services()->now().date();
-        const QTime time = m_form->services()->now().time();
+        // One reading of the clock: read twice, the date and the time could straddle
+        // midnight.
+        const QDateTime now = m_form->services()->now();
         sugestoes->setValue(QStringLiteral("IdUser"), user);
         sugestoes->setValue(QStringLiteral("Mensagm"), m_memMsg);
-        sugestoes->setValue(QStringLiteral("Data"), date);
-        sugestoes->setValue(QStringLiteral("Hora"), time);
+        sugestoes->setValue(QStringLiteral("Data"), now.date());
+        sugestoes->setValue(QStringLiteral("Hora"), now.time());
         sugestoes->post();
         m_form->dialogs()->showMessage(
             tr("Mensagem enviada! Analisaremos com atenção. Muito Obrigado!"));

@@ -17,6 +17,15 @@ QString ShareText::signatureLine()
         .arg(QLatin1String(productAddress));
 }
 
+QString ShareText::invitation()
+{
+    return join({QStringLiteral("Oi, baixe também o ZAVI - aplicativo em iOS, Android e Windows, "
+                                "voltado para os profissionais do Jornalismo e do Direito. Com "
+                                "expressões, Termos Jurídicos, Agenda de Contatos de Órgãos "
+                                "Públicos e muito mais."),
+                 QString(), QLatin1String(productAddress)});
+}
+
 QString ShareText::join(const QStringList &lines)
 {
 #ifdef Q_OS_WIN

@@ -29,6 +29,8 @@ namespace ShareText {
 inline constexpr auto productAddress = "https://zavi.app.br";
 // The last line of the shared term, entry, contact and page.
 QString signatureLine();
+// The invitation to the app, which ends with the product's address and no signature.
+QString invitation();
 // The lines joined by the platform's line break, with none after the last; a line may
 // hold line breaks of its own.
 QString join(const QStringList &lines);

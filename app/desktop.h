@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/desktopshare.h"
 #include "shell/platform.h"
 
 // The desktop's phone dialer: the application the desktop hands tel: links to (a
@@ -13,12 +14,12 @@ public:
     void call(const QString &number) override;
 };
 
-// What a desktop offers the app: its clock and, where one is registered, a dialer. It
-// has no share sheet.
+// What a desktop offers the app: its clock, the share sheet the app draws itself and,
+// where one is registered, a phone dialer.
 class DesktopServices : public PlatformServices
 {
 public:
-    [[nodiscard]] ShareService *shareService() override { return nullptr; }
+    [[nodiscard]] ShareService *shareService() override { return &m_share; }
     [[nodiscard]] PhoneDialer *phoneDialer() override
     {
         return m_dialer.available() ? &m_dialer : nullptr;
@@ -26,5 +27,6 @@ public:
     [[nodiscard]] QDateTime now() const override { return QDateTime::currentDateTime(); }
 
 private:
+    DesktopShareSheet m_share;
     DesktopDialer m_dialer;
 };

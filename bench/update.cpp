@@ -104,6 +104,8 @@ void fillServer(const RemoteDbFixture &server, int count)
                             .arg(i * 7919 % count, 6, 10, QLatin1Char('0')));
         server.exec(QStringLiteral("INSERT INTO termos_tb VALUES ") + rows.join(u','));
     }
+    // The schema starts every table's version row; these take their place.
+    server.exec(QStringLiteral("DELETE FROM tabelas_tb"));
     server.exec(QStringLiteral("INSERT INTO tabelas_tb (tabela, Atualizacao, Data, Registros) "
                                "VALUES ('tbGlossario', 99, '2026-12-01', %1), "
                                "('tbPoderes', 0, '2026-12-01', 0), "

@@ -25,7 +25,9 @@ struct UpdateScreen
 
 // The content update: compares the local and the remote version row of each content
 // table and replaces every table whose local version is lower with the remote copy.
-// Each table's reload runs in one local transaction, so it lands whole or not at all.
+// Each table's reload runs in one local transaction, so it lands whole or not at all;
+// a write of the user's at one of its yields interrupts it (the write is never undone),
+// and the table is done again.
 class ContentUpdate
 {
 public:
@@ -47,15 +49,21 @@ private:
         QDate data;
         QVariant registros;
     };
-    void check(const ContentTable &table);
+    // False when a write of the user's interrupted the reload of the table.
+    [[nodiscard]] bool check(const ContentTable &table);
     void reload(const ContentTable &table, const Version &version);
-    void copyRows(const ContentTable &table);
+    // Returns how many rows it stored.
+    qint64 copyRows(const ContentTable &table);
+    // Throws Interrupted when a write of the user's at the yield interrupted the reload.
     void yield();
     [[nodiscard]] bool yieldDue() const;
+    struct Interrupted
+    {};
 
     TDModulo *m_dm;
     UpdateScreen m_screen;
     bool m_running = false;
+    bool m_interrupted = false;
     QElapsedTimer m_sinceYield;
     QElapsedTimer m_sinceWrite;
 };

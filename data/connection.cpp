@@ -9,7 +9,19 @@
 
 namespace {
 int connectionCounter = 0;
+
+// Prepares and runs a statement; `prepared` tells whether it got as far as running.
+bool prepareAndRun(QSqlQuery &query, const QString &sql, const QVariantList &values, bool &prepared)
+{
+    query.setForwardOnly(true);
+    prepared = query.prepare(sql);
+    if (!prepared)
+        return false;
+    for (qsizetype i = 0; i < values.size(); ++i)
+        query.bindValue(int(i), values.at(i));
+    return query.exec();
 }
+} // namespace
 
 Connection::Connection(const QString &driver, const QString &label, QObject *parent)
     : QObject(parent), m_name(QStringLiteral("zavi-%1-%2").arg(label).arg(++connectionCounter)),
@@ -82,6 +94,49 @@ void Connection::open()
     }
 }
 
+QSqlQuery Connection::exec(const QString &sql, const QVariantList &values, Effect effect)
+{
+    if (effect == Effect::Writes)
+        interrupt();
+    return run(sql, values, effect);
+}
+
+QSqlQuery Connection::execInTransaction(const QString &sql, const QVariantList &values)
+{
+    return run(sql, values, Effect::Writes);
+}
+
+QSqlQuery Connection::run(const QString &sql, const QVariantList &values, Effect effect)
+{
+    open();
+    {
+        QSqlQuery query(m_db);
+        bool prepared = false;
+        if (prepareAndRun(query, sql, values, prepared))
+            return query;
+        // A statement that failed to prepare never ran; a read may run twice; a
+        // transaction does not outlive its connection.
+        const QSqlError error = query.lastError();
+        if (!isLost(error) || m_inTransaction || (prepared && effect == Effect::Writes))
+            fail(error);
+    } // the query goes before its connection does
+    // Datasets keep their rows: only the link to the server is made anew.
+    m_db.close();
+    open();
+    QSqlQuery query(m_db);
+    bool prepared = false;
+    if (!prepareAndRun(query, sql, values, prepared))
+        fail(query.lastError());
+    return query;
+}
+
+bool Connection::isLost(const QSqlError &error) const
+{
+    // The client library's CR_SERVER_GONE_ERROR and CR_SERVER_LOST.
+    static const QStringList lost = {QStringLiteral("2006"), QStringLiteral("2013")};
+    return m_db.driverName() == QLatin1String("QMYSQL") && lost.contains(error.nativeErrorCode());
+}
+
 void Connection::close()
 {
     if (!m_db.isOpen())
@@ -92,11 +147,30 @@ void Connection::close()
     m_db.close();
 }
 
-void Connection::begin()
+void Connection::begin(const QString &statement)
 {
-    if (!m_db.transaction())
+    open();
+    if (!statement.isEmpty())
+        exec(statement, {}, Effect::Reads); // it may run again: it only starts
+    else if (!m_db.transaction())
         fail(m_db.lastError());
     m_inTransaction = true;
+}
+
+void Connection::beginInterruptible(std::function<void()> interrupted)
+{
+    begin();
+    m_interrupted = std::move(interrupted);
+}
+
+void Connection::interrupt()
+{
+    if (!m_interrupted)
+        return;
+    if (!m_db.rollback())
+        fail(m_db.lastError());
+    m_inTransaction = false;
+    std::exchange(m_interrupted, {})();
 }
 
 void Connection::commit()
@@ -104,12 +178,16 @@ void Connection::commit()
     if (!m_db.commit())
         fail(m_db.lastError());
     m_inTransaction = false;
+    m_interrupted = {};
 }
 
 void Connection::rollback()
 {
+    if (!m_inTransaction)
+        return;
     m_db.rollback();
     m_inTransaction = false;
+    m_interrupted = {};
 }
 
 QString Connection::message(const QSqlError &error) const
@@ -127,5 +205,9 @@ void Connection::fail(const QSqlError &error, const QString &otherwise) const
     // Our own words when we know the failure, with the database's detail below them.
     const QString ours =
         ErrorText::forCode(m_db.driverName(), error.nativeErrorCode(), m_db.databaseName());
-    throw DbError(ours.isEmpty() ? otherwise : ours + u'\n' + message(error));
+    // MySQL's ER_DUP_ENTRY: a row with the same unique key is already there.
+    const bool duplicate = m_db.driverName() == QLatin1String("QMYSQL") &&
+                           error.nativeErrorCode() == QLatin1String("1062");
+    throw DbError(ours.isEmpty() ? otherwise : ours + u'\n' + message(error),
+                  duplicate ? DbError::Kind::DuplicateKey : DbError::Kind::Other);
 }

@@ -2,6 +2,8 @@
 
 #include <QObject>
 #include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QVariantList>
 #include <functional>
 
 class QSqlError;
@@ -30,10 +32,30 @@ public:
     void close();
     [[nodiscard]] bool isConnected() const { return m_db.isOpen(); }
 
-    // One transaction at a time on the open connection.
-    void begin();
+    // What a statement does to the database, which decides whether it may run twice.
+    enum class Effect { Reads, Writes };
+    // Opens the connection when needed, prepares `sql`, binds `values` in order and runs
+    // it, forward only. When the server has dropped the connection (a restart, a network
+    // change, an idle timeout) and no transaction is under way, connects afresh once and
+    // runs the statement again: a read always, a write only when the server never got
+    // it. A write first interrupts an interruptible transaction. Throws DbError.
+    QSqlQuery exec(const QString &sql, const QVariantList &values = {},
+                   Effect effect = Effect::Writes);
+    // A write of the interruptible transaction's owner: it joins the transaction.
+    QSqlQuery execInTransaction(const QString &sql, const QVariantList &values = {});
+
+    // One transaction at a time, begun with the driver's own statement or with
+    // `statement`, a form of the server's own that says more (a snapshot to read from).
+    void begin(const QString &statement = {});
+    // A transaction that stays open while the event loop runs, as the content update's
+    // does across its yields. Any other write (exec of a write) first rolls it back and
+    // calls `interrupted`: that write then takes effect on its own at once, and nothing
+    // the transaction does later can undo it. Its owner writes with execInTransaction
+    // or on database() itself.
+    void beginInterruptible(std::function<void()> interrupted);
     void commit();
-    // Never throws: it runs where a failure is already on its way.
+    // Never throws: it runs where a failure is already on its way. Does nothing when no
+    // transaction is under way.
     void rollback();
     [[nodiscard]] bool inTransaction() const { return m_inTransaction; }
     [[nodiscard]] QSqlDatabase database() const { return m_db; }
@@ -49,9 +71,17 @@ signals:
     void aboutToClose();
 
 private:
+    QSqlQuery run(const QString &sql, const QVariantList &values, Effect effect);
+    // The server has closed the connection, or it broke on the way.
+    [[nodiscard]] bool isLost(const QSqlError &error) const;
+    // Rolls back an interruptible transaction and tells its owner; throws when the
+    // rollback fails, and the transaction then goes on.
+    void interrupt();
+
     QString m_name;
     QString m_label;
     QSqlDatabase m_db;
     std::function<void(QSqlDatabase &)> m_check;
     bool m_inTransaction = false;
+    std::function<void()> m_interrupted; // set while an interruptible transaction is open
 };

@@ -34,29 +34,20 @@ void Dataset::setParam(int position, const QVariant &value)
     m_params[position] = value;
 }
 
-void Dataset::bindAndRun(QSqlQuery &query)
-{
-    query.setForwardOnly(true);
-    if (!query.prepare(m_sql))
-        m_connection->fail(query.lastError());
-    for (int i = 0; i < m_params.size(); ++i)
-        query.bindValue(i, m_params.at(i));
-    if (!query.exec())
-        m_connection->fail(query.lastError());
-}
-
 void Dataset::open()
 {
     if (m_active)
         return;
-    m_connection->open();
-    QSqlQuery query(m_connection->database());
-    bindAndRun(query);
+    QSqlQuery query = m_connection->exec(m_sql, m_params, Connection::Effect::Reads);
 
     const QSqlRecord record = query.record();
     QHash<QString, int> columns;
     for (int i = 0; i < record.count(); ++i)
         columns.insert(record.fieldName(i).toLower(), i);
+    for (const QString &field : std::as_const(m_writeOnly)) {
+        if (!columns.contains(field.toLower()))
+            columns.insert(field.toLower(), int(columns.size()));
+    }
     for (const QString &field : std::as_const(m_fields)) {
         if (!columns.contains(field.toLower()))
             throw DbError(tr("Erro no banco de dados %1: o campo \"%2\" não foi encontrado.")
@@ -75,6 +66,7 @@ void Dataset::open()
 
     beginResetModel();
     m_columns = std::move(columns);
+    m_width = record.count();
     m_rows = std::move(rows);
     m_active = true;
     endResetModel();
@@ -105,11 +97,9 @@ void Dataset::close()
     emit activeChanged();
 }
 
-void Dataset::execute()
+int Dataset::execute()
 {
-    m_connection->open();
-    QSqlQuery query(m_connection->database());
-    bindAndRun(query);
+    return m_connection->exec(m_sql, m_params).numRowsAffected();
 }
 
 void Dataset::setRow(int row, bool eof)
@@ -149,7 +139,7 @@ bool Dataset::locate(const QString &field, const QVariant &value)
 {
     requireBrowse();
     const int col = column(field);
-    if (col < 0 || value.isNull())
+    if (col < 0 || col >= m_width || value.isNull())
         return false;
     const bool text = value.typeId() == QMetaType::QString;
     for (int row = 0; row < m_rows.size(); ++row) {
@@ -174,7 +164,7 @@ int Dataset::column(const QString &field) const
 QVariant Dataset::cell(int row, const QString &field) const
 {
     const int col = column(field);
-    if (row < 0 || row >= m_rows.size() || col < 0)
+    if (row < 0 || row >= m_rows.size() || col < 0 || col >= m_width)
         return {};
     return m_rows.at(row).at(col);
 }
@@ -269,6 +259,11 @@ void Dataset::setRequired(const QStringList &fields)
     m_required = fields;
 }
 
+void Dataset::setWriteOnly(const QStringList &fields)
+{
+    m_writeOnly = fields;
+}
+
 void Dataset::refuse(const QString &reason) const
 {
     throw DbError(tr("Erro no banco de dados %1: %2").arg(m_connection->label(), reason));
@@ -297,6 +292,7 @@ void Dataset::edit()
     if (!m_active || m_row < 0)
         refuse(tr("não há registro para editar."));
     m_buffer = m_rows.at(m_row);
+    m_buffer.resize(m_columns.size());
     m_assigned.clear();
     m_state = State::Edit;
 }
@@ -331,6 +327,9 @@ void Dataset::post()
         refuse(tr("esta consulta não grava registros."));
     for (const QString &field : std::as_const(m_required)) {
         const int col = column(field);
+        // An edit leaves a field the query does not read as the database holds it.
+        if (m_state == State::Edit && col >= m_width && !m_assigned.contains(col))
+            continue;
         if (col < 0 || isBlank(m_buffer.at(col)))
             throw DbError(tr("O campo %1 é obrigatório.").arg(field));
     }
@@ -354,8 +353,7 @@ void Dataset::insertRecord()
         QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
             .arg(driver->escapeIdentifier(m_updateTable, QSqlDriver::TableName),
                  names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-    QSqlQuery query(m_connection->database());
-    writeAssigned(query, sql);
+    const QSqlQuery query = writeAssigned(sql);
 
     const int key = column(m_keyField);
     const QVariant newKey = query.lastInsertId();
@@ -363,6 +361,7 @@ void Dataset::insertRecord()
         m_buffer[key] = newKey.toLongLong();
 
     const int row = int(m_rows.size());
+    m_buffer.resize(m_width); // what the query would read back
     beginInsertRows({}, row, row);
     m_rows.append(m_buffer);
     endInsertRows();
@@ -374,17 +373,14 @@ void Dataset::insertRecord()
     emit currentChanged();
 }
 
-void Dataset::writeAssigned(QSqlQuery &query, const QString &sql, const QVariant &key)
+QSqlQuery Dataset::writeAssigned(const QString &sql, const QVariant &key)
 {
-    if (!query.prepare(sql))
-        m_connection->fail(query.lastError());
-    int position = 0;
+    QVariantList values;
     for (auto it = m_assigned.cbegin(); it != m_assigned.cend(); ++it)
-        query.bindValue(position++, m_buffer.at(it.key()));
+        values.append(m_buffer.at(it.key()));
     if (key.isValid())
-        query.bindValue(position, key);
-    if (!query.exec())
-        m_connection->fail(query.lastError());
+        values.append(key);
+    return m_connection->exec(sql, values);
 }
 
 void Dataset::updateRecord()
@@ -403,12 +399,12 @@ void Dataset::updateRecord()
                                 .arg(driver->escapeIdentifier(m_updateTable, QSqlDriver::TableName),
                                      sets.join(QStringLiteral(", ")),
                                      driver->escapeIdentifier(m_keyField, QSqlDriver::FieldName));
-        QSqlQuery query(m_connection->database());
-        writeAssigned(query, sql, keyValue);
+        const QSqlQuery query = writeAssigned(sql, keyValue);
         // Counts matched rows (not only changed ones): 0 means the row is gone.
         if (query.numRowsAffected() == 0)
             refuse(tr("o registro não existe mais no banco de dados."));
     }
+    m_buffer.resize(m_width);
     m_rows[m_row] = m_buffer;
     m_state = State::Browse;
     m_buffer.clear();

@@ -42,8 +42,8 @@ public:
     void requery(const QVariant &parameter);
     // Also drops a record being appended or edited.
     void close();
-    // Runs the SQL as a statement that returns no rows.
-    void execute();
+    // Runs the SQL as a statement that returns no rows; returns how many rows it wrote.
+    int execute();
     [[nodiscard]] bool active() const { return m_active; }
 
     [[nodiscard]] int recordCount() const { return m_active ? int(m_rows.size()) : 0; }
@@ -71,6 +71,9 @@ public:
     void setUpdateTable(const QString &table, const QString &keyField);
     // Fields that must hold a value before a record is posted.
     void setRequired(const QStringList &fields);
+    // Fields a record may be given though the query does not read them: a column the
+    // account may write but not read. Rows read back hold none of them (reads give null).
+    void setWriteOnly(const QStringList &fields);
 
     enum class State { Browse, Insert, Edit };
     [[nodiscard]] State state() const { return m_state; }
@@ -97,7 +100,6 @@ signals:
 private:
     [[nodiscard]] int column(const QString &field) const;
     [[nodiscard]] QVariant cell(int row, const QString &field) const;
-    void bindAndRun(QSqlQuery &query);
     void setRow(int row, bool eof);
     void requireBrowse() const;
     [[noreturn]] void refuse(const QString &reason) const;
@@ -105,7 +107,7 @@ private:
     void updateRecord();
     // Runs an INSERT or UPDATE with the assigned values bound in column order, then
     // `key` when given.
-    void writeAssigned(QSqlQuery &query, const QString &sql, const QVariant &key = {});
+    QSqlQuery writeAssigned(const QString &sql, const QVariant &key = {});
     Connection *m_connection;
     QString m_sql;
     QVariantList m_params;
@@ -119,6 +121,8 @@ private:
     QString m_updateTable;
     QString m_keyField;
     QStringList m_required;
+    QStringList m_writeOnly;
+    int m_width = 0; // the columns the query reads; write-only ones follow
     State m_state = State::Browse;
     QVariantList m_buffer;         // the record being written, one value per column
     QMap<int, QString> m_assigned; // columns given a value since append or edit

@@ -19,5 +19,12 @@ private:
 class DbError : public AppError
 {
 public:
-    using AppError::AppError;
+    // The failures a caller may answer; any other is only reported.
+    enum class Kind { Other, DuplicateKey };
+
+    explicit DbError(const QString &text, Kind kind = Kind::Other) : AppError(text), m_kind(kind) {}
+    [[nodiscard]] Kind kind() const { return m_kind; }
+
+private:
+    Kind m_kind;
 };

@@ -86,11 +86,11 @@ void TDModulo::reconnectLocal()
     m_uniConnLocal->open();
 }
 
-void TDModulo::executeLocal(const QString &statement, const QVariantList &values)
+int TDModulo::executeLocal(const QString &statement, const QVariantList &values)
 {
     m_uqryLocalGeral->close();
     m_uqryLocalGeral->setSql(statement);
     for (int i = 0; i < values.size(); ++i)
         m_uqryLocalGeral->setParam(i, values.at(i));
-    m_uqryLocalGeral->execute();
+    return m_uqryLocalGeral->execute();
 }

@@ -31,7 +31,7 @@ public:
     [[nodiscard]] Dataset *uqryLocalContatos() const;
 
     // The server's side. Connecting is uniConnRemoto()->open(), a no-op when connected;
-    // opening a remote query connects first.
+    // opening a remote query connects first. Registration and suggestions use it.
     [[nodiscard]] Connection *uniConnRemoto() const { return m_uniConnRemoto; }
     [[nodiscard]] Dataset *uqryRemotoUsuario() const { return m_uqryRemotoUsuario; }
     [[nodiscard]] Dataset *uqryRemotoTabelas() const { return m_uqryRemotoTabelas; }
@@ -42,14 +42,21 @@ public:
     [[nodiscard]] Dataset *uqryRemotoPoderes() const;
     [[nodiscard]] Dataset *uqryRemotoDicionarios() const;
     [[nodiscard]] Dataset *uqryRemotoContatos() const;
-    // Disconnects uniConnRemoto (closing every remote query) and connects it afresh.
+    // Disconnects uniConnRemoto (closing every query on it) and connects it afresh.
     void reconnectRemote();
+    // The content update's own connection to the same server: it holds a snapshot of the
+    // server across the update's yields, which nothing run at a yield can join or cut.
+    // uqryRemotoTabelas and the content queries run on it.
+    [[nodiscard]] Connection *uniConnRemotoAtualizacao() const
+    {
+        return m_uniConnRemotoAtualizacao;
+    }
 
     // Closes the local connection (and with it every local query) and opens it again.
     void reconnectLocal();
     // Runs one statement on the local database through uqryLocalGeral; values are
-    // bound to its placeholders in order.
-    void executeLocal(const QString &statement, const QVariantList &values = {});
+    // bound to its placeholders in order. Returns how many rows it wrote.
+    int executeLocal(const QString &statement, const QVariantList &values = {});
 
     // The tables a usable local database holds.
     static const QStringList localTables;
@@ -66,6 +73,7 @@ private:
     QHash<QString, Dataset *> m_screenQueries; // by table key
 
     Connection *m_uniConnRemoto = nullptr;
+    Connection *m_uniConnRemotoAtualizacao = nullptr;
     Dataset *m_uqryRemotoUsuario = nullptr;
     Dataset *m_uqryRemotoTabelas = nullptr;
     Dataset *m_uqryRemotoSugestoes = nullptr;

@@ -6,31 +6,53 @@
 #include "data/settings.h"
 #include "data/tables.h"
 
-void TDModulo::createRemote(const Settings &settings)
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+// A connection to the server of the settings.
+Connection *serverConnection(const Settings &settings, QObject *parent)
 {
-    m_uniConnRemoto = new Connection(QStringLiteral("QMYSQL"), QStringLiteral("remoto"), this);
-    m_uniConnRemoto->setHost(settings.remoteHost(), settings.remotePort());
-    m_uniConnRemoto->setDatabaseName(settings.remoteDatabase());
-    m_uniConnRemoto->setCredentials(settings.remoteUser(), settings.remotePassword());
+    auto *connection = new Connection(QStringLiteral("QMYSQL"), QStringLiteral("remoto"), parent);
+    connection->setHost(settings.remoteHost(), settings.remotePort());
+    connection->setDatabaseName(settings.remoteDatabase());
+    connection->setCredentials(settings.remoteUser(), settings.remotePassword());
     // Every call blocks the screen: a dead or silent server must give up in bounded
     // time. Found rows, not changed ones, tell whether an UPDATE reached its row.
     const int timeout = settings.remoteTimeoutSeconds();
-    m_uniConnRemoto->setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;"
-                                                      "MYSQL_OPT_READ_TIMEOUT=%2;"
-                                                      "MYSQL_OPT_WRITE_TIMEOUT=%2;"
-                                                      "CLIENT_FOUND_ROWS")
-                                           .arg(timeout)
-                                           .arg(3 * timeout));
+    connection->setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;"
+                                                 "MYSQL_OPT_READ_TIMEOUT=%2;"
+                                                 "MYSQL_OPT_WRITE_TIMEOUT=%2;"
+                                                 "CLIENT_FOUND_ROWS")
+                                      .arg(timeout)
+                                      .arg(3 * timeout));
+    return connection;
+}
+} // namespace
 
+void TDModulo::createRemote(const Settings &settings)
+{
+    m_uniConnRemoto = serverConnection(settings, this);
+    m_uniConnRemotoAtualizacao = serverConnection(settings, this);
+    // A snapshot holds still only in this isolation level, whatever the server's default.
+    m_uniConnRemotoAtualizacao->setOpenCheck([connection =
+                                                  m_uniConnRemotoAtualizacao](QSqlDatabase &db) {
+        QSqlQuery query(db);
+        if (!query.exec(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL REPEATABLE READ")))
+            connection->fail(query.lastError());
+    });
+
+    // The account may write a new user's password but never read one back.
     m_uqryRemotoUsuario =
         query(m_uniConnRemoto,
-              QStringLiteral("SELECT usuario_id, nome, email, senha, data_cadastro, "
+              QStringLiteral("SELECT usuario_id, nome, email, data_cadastro, "
                              "PerfilProfissional, UF FROM usuarios_tb WHERE email=:parEmail"),
               {QStringLiteral("usuario_id"), QStringLiteral("nome"), QStringLiteral("email"),
-               QStringLiteral("senha"), QStringLiteral("data_cadastro"),
-               QStringLiteral("PerfilProfissional"), QStringLiteral("UF")});
+               QStringLiteral("data_cadastro"), QStringLiteral("PerfilProfissional"),
+               QStringLiteral("UF")});
     m_uqryRemotoUsuario->setUpdateTable(QStringLiteral("usuarios_tb"),
                                         QStringLiteral("usuario_id"));
+    m_uqryRemotoUsuario->setWriteOnly({QStringLiteral("senha")});
     m_uqryRemotoUsuario->setRequired({QStringLiteral("nome"), QStringLiteral("email"),
                                       QStringLiteral("senha"), QStringLiteral("data_cadastro"),
                                       QStringLiteral("PerfilProfissional"), QStringLiteral("UF")});
@@ -39,10 +61,11 @@ void TDModulo::createRemote(const Settings &settings)
     versionFields.replace(versionFields.indexOf(QStringLiteral("registros")),
                           QStringLiteral("Registros"));
     m_uqryRemotoTabelas =
-        query(m_uniConnRemoto, QStringLiteral("SELECT * FROM tabelas_tb WHERE tabela=:parTabela"),
-              versionFields);
+        query(m_uniConnRemotoAtualizacao,
+              QStringLiteral("SELECT * FROM tabelas_tb WHERE tabela=:parTabela"), versionFields);
     for (const ContentTable &table : ContentTables::all())
-        m_remoteQueries.insert(table.key, query(m_uniConnRemoto, table.remoteSql, table.columns));
+        m_remoteQueries.insert(table.key,
+                               query(m_uniConnRemotoAtualizacao, table.remoteSql, table.columns));
 
     m_uqryRemotoSugestoes = query(
         m_uniConnRemoto, QStringLiteral("SELECT * FROM sugestoes_tb WHERE IdUser =:parIdUser"),

@@ -8,7 +8,7 @@ const QList<ContentTable> &ContentTables::all()
         {QStringLiteral("tbGlossario"),
          QStringLiteral("termos_tb"),
          {QStringLiteral("Id"), QStringLiteral("termo"), QStringLiteral("definicao")},
-         QStringLiteral("SELECT * FROM termos_tb ORDER BY termo"),
+         QStringLiteral("SELECT * FROM termos_tb ORDER BY termo COLLATE PTBR"),
          QStringLiteral("SELECT * FROM termos_tb ORDER BY termo"),
          QStringLiteral("Limpando Glossário"),
          QStringLiteral("Atualizando Glossário")},
@@ -16,7 +16,8 @@ const QList<ContentTable> &ContentTables::all()
          QStringLiteral("poderes_tb"),
          {QStringLiteral("Id"), QStringLiteral("Modulo"), QStringLiteral("Tipo"),
           QStringLiteral("Link"), QStringLiteral("Descricao"), QStringLiteral("Definicao")},
-         QStringLiteral("SELECT * FROM poderes_tb WHERE modulo=:parModulo ORDER BY Descricao"),
+         QStringLiteral(
+             "SELECT * FROM poderes_tb WHERE modulo=:parModulo ORDER BY Descricao COLLATE PTBR"),
          QStringLiteral("SELECT * FROM poderes_tb ORDER BY descricao"),
          QStringLiteral("Limpando Poderes"),
          QStringLiteral("Atualizando Poderes")},
@@ -24,7 +25,8 @@ const QList<ContentTable> &ContentTables::all()
          QStringLiteral("dicionarios_tb"),
          {QStringLiteral("Id"), QStringLiteral("IdPoder"), QStringLiteral("termo"),
           QStringLiteral("definicao")},
-         QStringLiteral("SELECT * FROM dicionarios_tb WHERE IdPoder=:parIdPoder ORDER BY termo"),
+         QStringLiteral("SELECT * FROM dicionarios_tb WHERE IdPoder=:parIdPoder ORDER BY termo "
+                        "COLLATE PTBR"),
          QStringLiteral("SELECT * FROM dicionarios_tb ORDER BY termo"),
          QStringLiteral("Limpando Dicionarios"),
          QStringLiteral("Atualizando Dicionarios")},
@@ -35,7 +37,8 @@ const QList<ContentTable> &ContentTables::all()
           QStringLiteral("email_gabinete"), QStringLiteral("fone1_assessor"),
           QStringLiteral("fone2_assessor"), QStringLiteral("fone3_assessor"),
           QStringLiteral("fone1_gabinete"), QStringLiteral("cargo"), QStringLiteral("esfera")},
-         QStringLiteral("SELECT * FROM contatos_tb WHERE esfera=:parEsfera ORDER BY orgao"),
+         QStringLiteral(
+             "SELECT * FROM contatos_tb WHERE esfera=:parEsfera ORDER BY orgao COLLATE PTBR"),
          QStringLiteral("SELECT * FROM contatos_tb ORDER BY Orgao"),
          QStringLiteral("Limpando Contatos"),
          QStringLiteral("Atualizando Contatos")},

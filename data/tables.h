@@ -15,8 +15,9 @@ struct ContentTable
     // Its columns in the local table's order, which is part of the file's format: rows
     // are written by position. The server's columns have the same names.
     QStringList columns;
-    // The local query the screens show the table through, and the server's query that
-    // returns the whole table.
+    // The local query the screens show the table through, in the app's Portuguese order
+    // (the collation PTBR, which the statement names and the file does not), and the
+    // server's query that returns the whole table.
     QString screenSql;
     QString remoteSql;
     // The progress page's texts while the table is cleared and loaded.

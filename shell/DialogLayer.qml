@@ -4,8 +4,8 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 
-// The message box, the activity dialog and the Yes/No question of a window, shown
-// while the window is on screen.
+// The message box, the activity dialog, the Yes/No question, the share sheet and the
+// notices of a window, shown while the window is on screen.
 Item {
     id: layer
     required property Dialogs dialogs
@@ -125,6 +125,84 @@ Item {
                 Material.foreground: Material.primary
                 onClicked: layer.dialogs.answer(true)
             }
+        }
+    }
+
+    component ShareWay: ItemDelegate {
+        Layout.fillWidth: true
+        font.pixelSize: 15
+        focusPolicy: Qt.NoFocus
+    }
+
+    // The app's own share sheet, next to the control tapped: above it when there is room.
+    Popup {
+        id: sheet
+        objectName: "shareSheet"
+        readonly property rect anchorRect: layer.dialogs.shareAnchor
+        readonly property bool anchored: anchorRect.width > 0
+        parent: Overlay.overlay
+        width: 200
+        x: anchored ? Math.max(8, Math.min(parent.width - width - 8,
+                                           anchorRect.x + anchorRect.width / 2 - width / 2))
+                    : (parent.width - width) / 2
+        y: !anchored ? (parent.height - height) / 2
+                     : anchorRect.y - height - 8 >= 8 ? anchorRect.y - height - 8
+                                                      : anchorRect.y + anchorRect.height + 8
+        modal: true
+        dim: false
+        focus: true
+        padding: 0
+        topPadding: 8
+        bottomPadding: 8
+        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+        visible: layer.shown && layer.dialogs.shareOpen
+        onClosed: layer.dialogs.dismissShare()
+        contentItem: ColumnLayout {
+            spacing: 0
+            Label {
+                Layout.leftMargin: 16
+                Layout.bottomMargin: 4
+                text: "Compartilhar"
+                font.pixelSize: 13
+                font.bold: true
+                color: Material.primary
+            }
+            ShareWay {
+                objectName: "shareCopiar"
+                text: "Copiar"
+                onClicked: layer.dialogs.chooseShare(Dialogs.Copiar)
+            }
+            ShareWay {
+                objectName: "shareEmail"
+                text: "E-mail"
+                onClicked: layer.dialogs.chooseShare(Dialogs.Email)
+            }
+            ShareWay {
+                objectName: "shareWhatsApp"
+                text: "WhatsApp"
+                onClicked: layer.dialogs.chooseShare(Dialogs.WhatsApp)
+            }
+        }
+    }
+
+    // A short notice at the foot of the window.
+    Rectangle {
+        objectName: "notice"
+        parent: Overlay.overlay
+        z: 10
+        visible: layer.shown && layer.dialogs.notice !== ""
+        anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: 64 }
+        width: noticeText.implicitWidth + 32
+        height: noticeText.implicitHeight + 20
+        radius: height / 2
+        color: "#323232"
+        Label {
+            id: noticeText
+            objectName: "noticeText"
+            anchors.centerIn: parent
+            text: layer.dialogs.notice
+            color: "white"
+            font.pixelSize: 14
         }
     }
 }

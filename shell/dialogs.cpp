@@ -1,5 +1,24 @@
 #include "shell/dialogs.h"
 
+#include "shell/guard.h"
+
+#include <QTimer>
+
+namespace {
+// How long a notice stays.
+constexpr int noticeMs = 2500;
+} // namespace
+
+Dialogs::Dialogs(QObject *parent) : QObject(parent), m_noticeTimer(new QTimer(this))
+{
+    m_noticeTimer->setSingleShot(true);
+    m_noticeTimer->setInterval(noticeMs);
+    connect(m_noticeTimer, &QTimer::timeout, this, [this] {
+        m_notice.clear();
+        emit noticeChanged();
+    });
+}
+
 void Dialogs::showMessage(const QString &text)
 {
     m_shown.append(text);
@@ -45,6 +64,37 @@ void Dialogs::answer(bool yes)
 {
     auto done = std::exchange(m_answer, nullptr);
     emit questionChanged();
+    // The answer goes on with the handler that asked: inside the error boundary.
     if (done)
-        done(yes);
+        runGuarded(this, [&] { done(yes); });
+}
+
+void Dialogs::offerShare(const QRectF &anchor, std::function<void(ShareWay)> chosen)
+{
+    m_shareAnchor = anchor;
+    m_shareChosen = std::move(chosen);
+    emit shareChanged();
+}
+
+void Dialogs::chooseShare(ShareWay way)
+{
+    auto chosen = std::exchange(m_shareChosen, nullptr);
+    emit shareChanged();
+    if (chosen)
+        runGuarded(this, [&] { chosen(way); });
+}
+
+void Dialogs::dismissShare()
+{
+    if (!m_shareChosen)
+        return;
+    m_shareChosen = nullptr;
+    emit shareChanged();
+}
+
+void Dialogs::showNotice(const QString &text)
+{
+    m_notice = text;
+    emit noticeChanged();
+    m_noticeTimer->start();
 }

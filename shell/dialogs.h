@@ -2,12 +2,16 @@
 
 #include <QObject>
 #include <QQueue>
+#include <QRectF>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 
-// The message box, the activity dialog and the Yes/No question. Handlers call it; the
-// designs show whatever it holds; tests read what was shown.
+class QTimer;
+
+// The message box, the activity dialog, the Yes/No question, and the app's own share
+// sheet with its short notices. Handlers call it; the designs show whatever it holds;
+// tests read what was shown.
 class Dialogs : public QObject
 {
     Q_OBJECT
@@ -19,9 +23,12 @@ class Dialogs : public QObject
     Q_PROPERTY(bool activityVisible READ activityVisible NOTIFY activityChanged)
     Q_PROPERTY(QString question READ question NOTIFY questionChanged)
     Q_PROPERTY(bool questionOpen READ questionOpen NOTIFY questionChanged)
+    Q_PROPERTY(bool shareOpen READ shareOpen NOTIFY shareChanged)
+    Q_PROPERTY(QRectF shareAnchor READ shareAnchor NOTIFY shareChanged)
+    Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
 
 public:
-    using QObject::QObject;
+    explicit Dialogs(QObject *parent = nullptr);
 
     // A message box with one OK button. The caller goes on at once; messages shown
     // while one is open wait their turn.
@@ -44,10 +51,28 @@ public:
     [[nodiscard]] bool questionOpen() const { return bool(m_answer); }
     Q_INVOKABLE void answer(bool yes);
 
+    // The ways the share sheet offers to pass a text on.
+    enum ShareWay { Copiar, Email, WhatsApp };
+    Q_ENUM(ShareWay)
+    // Opens the share sheet anchored at the control tapped (its rectangle in the window;
+    // empty: no anchor); `chosen` receives the way the user picks. Dismissing the sheet
+    // chooses nothing.
+    void offerShare(const QRectF &anchor, std::function<void(ShareWay)> chosen);
+    [[nodiscard]] bool shareOpen() const { return bool(m_shareChosen); }
+    [[nodiscard]] QRectF shareAnchor() const { return m_shareAnchor; }
+    Q_INVOKABLE void chooseShare(Dialogs::ShareWay way);
+    Q_INVOKABLE void dismissShare();
+
+    // A short notice at the foot of the window, gone by itself after a moment.
+    void showNotice(const QString &text);
+    [[nodiscard]] const QString &notice() const { return m_notice; }
+
 signals:
     void messageChanged();
     void activityChanged();
     void questionChanged();
+    void shareChanged();
+    void noticeChanged();
 
 private:
     QQueue<QString> m_queue;
@@ -56,4 +81,8 @@ private:
     bool m_activityVisible = false;
     QString m_question;
     std::function<void(bool)> m_answer;
+    QRectF m_shareAnchor;
+    std::function<void(ShareWay)> m_shareChosen;
+    QString m_notice;
+    QTimer *m_noticeTimer;
 };

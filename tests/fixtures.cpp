@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFile>
+#include <QProcess>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
@@ -77,14 +78,16 @@ void LocalDbFixture::registerUser(int id, const QString &name) const
          {id, name, QStringLiteral("ana@exemplo.com.br"), QStringLiteral("Sergipe")});
 }
 
-UrlRecorder::UrlRecorder(const QString &scheme) : m_scheme(scheme)
+UrlRecorder::UrlRecorder(const QStringList &schemes) : m_schemes(schemes)
 {
-    QDesktopServices::setUrlHandler(scheme, this, "open");
+    for (const QString &scheme : schemes)
+        QDesktopServices::setUrlHandler(scheme, this, "open");
 }
 
 UrlRecorder::~UrlRecorder()
 {
-    QDesktopServices::unsetUrlHandler(m_scheme);
+    for (const QString &scheme : std::as_const(m_schemes))
+        QDesktopServices::unsetUrlHandler(scheme);
 }
 
 QString blockedFolder(const QTemporaryDir &dir)
@@ -94,6 +97,17 @@ QString blockedFolder(const QTemporaryDir &dir)
     if (!file.open(QIODevice::WriteOnly))
         qFatal("fixture: cannot write %s", qPrintable(path));
     return path;
+}
+
+QString stockIntegrityCheck(const QString &path)
+{
+    QProcess tool;
+    tool.setProcessChannelMode(QProcess::MergedChannels);
+    tool.start(QStringLiteral("sqlite3"),
+               {QStringLiteral("-readonly"), path, QStringLiteral("PRAGMA integrity_check")});
+    if (!tool.waitForFinished(60000))
+        return QStringLiteral("sqlite3 did not run: ") + tool.errorString();
+    return QString::fromUtf8(tool.readAll()).trimmed();
 }
 
 void prepareQml(QQmlEngine &engine)
@@ -254,6 +268,23 @@ void RemoteDbFixture::exec(const QString &sql, const QVariantList &values) const
     }();
     if (!ok)
         qFatal("fixture: %s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+}
+
+int RemoteDbFixture::killAppConnections() const
+{
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.prepare(
+        QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE DB=? AND USER=?"));
+    q.bindValue(0, m_name);
+    q.bindValue(1, qEnvironmentVariable("ZAVI_REMOTE_USER"));
+    if (!q.exec())
+        qFatal("fixture: cannot list the connections: %s", qPrintable(q.lastError().text()));
+    QList<qint64> ids;
+    while (q.next())
+        ids.append(q.value(0).toLongLong());
+    for (const qint64 id : std::as_const(ids))
+        exec(QStringLiteral("KILL %1").arg(id));
+    return int(ids.size());
 }
 
 QVariant RemoteDbFixture::scalar(const QString &sql, const QVariantList &values) const

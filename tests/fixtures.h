@@ -54,6 +54,9 @@ public:
     [[nodiscard]] Settings settings(const QHash<QString, QString> &extra = {}) const;
     void exec(const QString &sql, const QVariantList &values = {}) const;
     [[nodiscard]] QVariant scalar(const QString &sql, const QVariantList &values = {}) const;
+    // Ends every connection of the app's account to this database from the server's
+    // side, as a restart or an idle timeout does; returns how many it ended.
+    int killAppConnections() const;
 
 private:
     QString m_name;
@@ -61,21 +64,32 @@ private:
 };
 
 // The platform's services as a test holds them: a share sheet and a phone dialer that
-// record what they are handed (each can be taken away), and a clock that can be held.
+// record what they are handed (each can be taken away), and a clock that can be held or
+// made to tick through given moments.
 class TestServices : public PlatformServices, public ShareService, public PhoneDialer
 {
 public:
     bool hasShare = true;
     bool hasDialer = true;
     std::optional<QDateTime> heldTime;
+    // Moments the clock gives, one per reading, before it falls back to heldTime.
+    mutable QList<QDateTime> nextTimes;
     QStringList shared;
     QList<ShareTarget> shareTargets;
     QStringList called;
 
-    [[nodiscard]] ShareService *shareService() override { return hasShare ? this : nullptr; }
+    // Handed out instead of the recording share facility when set (the desktop's sheet).
+    ShareService *shareInstead = nullptr;
+
+    [[nodiscard]] ShareService *shareService() override
+    {
+        return !hasShare ? nullptr : shareInstead ? shareInstead : this;
+    }
     [[nodiscard]] PhoneDialer *phoneDialer() override { return hasDialer ? this : nullptr; }
     [[nodiscard]] QDateTime now() const override
     {
+        if (!nextTimes.isEmpty())
+            return nextTimes.takeFirst();
         return heldTime ? *heldTime : QDateTime::currentDateTime();
     }
     void share(const QString &text, const ShareTarget &target) override
@@ -86,13 +100,14 @@ public:
     void call(const QString &number) override { called.append(number); }
 };
 
-// Catches the links of a scheme that the app hands to the desktop, for as long as it lives.
+// Catches the links of these schemes that the app hands to the desktop, for as long as it
+// lives: the desktop opens none of them.
 class UrlRecorder : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit UrlRecorder(const QString &scheme);
+    explicit UrlRecorder(const QStringList &schemes);
     ~UrlRecorder() override;
     QList<QUrl> urls;
 
@@ -100,12 +115,16 @@ public slots:
     void open(const QUrl &url) { urls.append(url); }
 
 private:
-    QString m_scheme;
+    QStringList m_schemes;
 };
 
 // A folder in `dir` that cannot be made, because a file holds its place: the local
 // database cannot be installed inside it.
 QString blockedFolder(const QTemporaryDir &dir);
+
+// What the stock sqlite3 tool answers, output and errors, to PRAGMA integrity_check on
+// a file: "ok" for a sound file that any SQLite tool can read.
+QString stockIntegrityCheck(const QString &path);
 
 // A QML engine set up as the app sets up its own.
 void prepareQml(QQmlEngine &engine);

@@ -4,6 +4,7 @@
 
 #include "account/cadastro.h"
 #include "account/sugestoes.h"
+#include "app/desktopshare.h"
 #include "screens/adicionais/adicionais.h"
 #include "screens/browser/browser.h"
 #include "screens/glossario/glossario.h"
@@ -28,7 +29,7 @@ namespace {
 // True while a page stack of the window is sliding.
 bool sliding(QQuickWindow *window)
 {
-    const QList<QQuickItem *> items = window->contentItem()->findChildren<QQuickItem *>();
+    const QList<QQuickItem *> items = window->findChildren<QQuickItem *>();
     return std::any_of(items.begin(), items.end(),
                        [](QQuickItem *item) { return item->property("moving").toBool(); });
 }
@@ -79,6 +80,8 @@ int main(int argc, char *argv[])
     QQmlEngine engine;
     prepareQml(engine);
     TestServices services;
+    DesktopShareSheet sheet; // the desktop's own share sheet
+    services.shareInstead = &sheet;
     Zavi zavi(remote.settings({{QStringLiteral("ZAVI_LOCAL_DB"), db.path()}}), &services, &engine);
     TfrmLogin *login = zavi.screen<TfrmLogin>();
     QQuickWindow *window = zavi.window(login);
@@ -110,9 +113,18 @@ int main(int argc, char *argv[])
     login->tcLogin()->setPage(0);
     login->Image4Click();
     capture(window, out.filePath(QStringLiteral("login-0-menu-callout.png")));
+    // The invitation where nothing can share, then with the desktop's sheet.
+    services.hasShare = false;
     login->Image3Click();
     capture(window, out.filePath(QStringLiteral("login-0-menu-message.png")));
     zavi.dialogs()->closeMessage();
+    services.hasShare = true;
+    login->CallAmigosClick();
+    capture(window, out.filePath(QStringLiteral("login-0-menu-compartilhar.png")));
+    zavi.dialogs()->chooseShare(Dialogs::Copiar);
+    capture(window, out.filePath(QStringLiteral("login-0-menu-copiado.png")));
+    if (!QTest::qWaitFor([&] { return zavi.dialogs()->notice().isEmpty(); }, 5000))
+        qFatal("the notice never went away");
 
     login->Button1Click();
     TfrmGlossario *glossario = zavi.screen<TfrmGlossario>();
@@ -122,6 +134,9 @@ int main(int argc, char *argv[])
     capture(glossarioWindow, out.filePath(QStringLiteral("glossario-0-lista.png")));
     glossario->lboxGlossarioItemClick(1);
     capture(glossarioWindow, out.filePath(QStringLiteral("glossario-1-termo.png")));
+    glossario->Image1Click();
+    capture(glossarioWindow, out.filePath(QStringLiteral("glossario-1-compartilhar.png")));
+    zavi.dialogs()->dismissShare();
     glossario->SpeedButton1Click();
     glossario->setSearchText(QStringLiteral("acao"));
     capture(glossarioWindow, out.filePath(QStringLiteral("glossario-0-pesquisa.png")));
@@ -141,6 +156,9 @@ int main(int argc, char *argv[])
     poderes->ListView1ItemClick(
         listRow(poderes->ListView1(), "termo", QStringLiteral("Medida provisória")));
     capture(poderesWindow, out.filePath(QStringLiteral("poderes-3-verbete.png")));
+    poderes->Image1Click();
+    capture(poderesWindow, out.filePath(QStringLiteral("poderes-3-compartilhar.png")));
+    zavi.dialogs()->dismissShare();
     poderes->SpeedButton15Click();
     poderes->SpeedButton14Click();
 
@@ -157,6 +175,9 @@ int main(int argc, char *argv[])
             30000))
         qFatal("the web page was never shown");
     capture(browserWindow, out.filePath(QStringLiteral("browser-pagina.png")));
+    browser->Image1Click();
+    capture(browserWindow, out.filePath(QStringLiteral("browser-compartilhar.png")));
+    zavi.dialogs()->dismissShare();
     browser->SpeedButton1Click();
     TfrmBrowser::open(poderes, QStringLiteral("http://127.0.0.1:%1/").arg(WebServer::closedPort()),
                       QStringLiteral("Câmara dos Deputados"), QStringLiteral("frmPoderes"));

@@ -1,6 +1,7 @@
 // The content update, run by the main screen's timer event, from a database of its own
 // on the test run's MariaDB server into a fresh local file.
 
+#include "account/cadastro.h"
 #include "data/atualizacao.h"
 #include "data/collation.h"
 #include "data/connection.h"
@@ -357,6 +358,49 @@ private slots:
         QCOMPARE(scene.localVersionRow(key).value(2).toInt(), 2);
     }
 
+    // An updated file is one that any SQLite tool can check, and the glossary keeps the
+    // Portuguese order; files of the earlier format, whose sort keys name the app's own
+    // collation, are still opened and updated.
+    void updatedFileKeepsItsOrderAndPassesTheStockTool_data()
+    {
+        QTest::addColumn<bool>("earlierFormat");
+        QTest::newRow("shipped format") << false;
+        QTest::newRow("earlier format") << true;
+    }
+    void updatedFileKeepsItsOrderAndPassesTheStockTool()
+    {
+        QFETCH(bool, earlierFormat);
+        Scene scene;
+        if (earlierFormat) {
+            scene.local.exec(QStringLiteral("DROP TABLE termos_tb"));
+            scene.local.exec(QStringLiteral("CREATE TABLE termos_tb (Id INTEGER NOT NULL, termo "
+                                            "VARCHAR(255) COLLATE PTBR, definicao TEXT)"));
+            scene.local.exec(QStringLiteral("CREATE INDEX termos_termo ON termos_tb (termo)"));
+        }
+        scene.server.exec(QStringLiteral("INSERT INTO termos_tb (termo, definicao) VALUES "
+                                         "('Zona', 'z'), ('Ágio', 'a'), ('agravo', 'a'), "
+                                         "('Ação', 'a')"));
+        for (const QString &key : keys.mid(1))
+            scene.remoteRows(key, 2);
+        scene.remoteVersion(QStringLiteral("tbGlossario"), 2);
+        TfrmLogin *login = scene.start();
+        login->tmAtualizarTimer();
+        QCOMPARE(scene.messages(), QStringList());
+        for (const QString &key : keys)
+            QCOMPARE(scene.localVersionRow(key).value(2).toInt(), 2);
+
+        Dataset *glossario = scene.zavi->DModulo()->uqryLocalGlossario();
+        glossario->open();
+        QStringList terms;
+        for (glossario->first(); !glossario->eof(); glossario->next())
+            terms.append(glossario->asString(QStringLiteral("termo")));
+        QCOMPARE(terms, (QStringList{"Ação", "Ágio", "agravo", "Zona"}));
+        if (!earlierFormat)
+            QCOMPARE(stockIntegrityCheck(scene.local.path()), QStringLiteral("ok"));
+        QCOMPARE(scene.local.scalar(QStringLiteral("PRAGMA integrity_check")).toString(),
+                 QStringLiteral("ok"));
+    }
+
     // Each table's columns land where they belong; quoted nulls become empty texts and
     // quoted numbers are stored as numbers.
     void columnsLandInPlace()
@@ -511,31 +555,23 @@ private slots:
         QCOMPARE(scene.localTable(QStringLiteral("tbGlossario")), before);
     }
 
-    void connectionLostBetweenRunsIsReported()
+    // The server drops the connection between two runs (a restart, a network change, an
+    // idle timeout): the next run connects afresh and reloads.
+    void connectionLostBetweenRunsIsReestablished()
     {
         Scene scene;
         TfrmLogin *login = scene.start();
         login->tmAtualizarTimer();
-        QVERIFY(scene.zavi->DModulo()->uniConnRemoto()->isConnected());
-        const QVariant id = scene.server.scalar(
-            QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE DB=? AND USER=?"),
-            {scene.server.name(), qEnvironmentVariable("ZAVI_REMOTE_USER")});
-        QVERIFY(id.isValid());
-        scene.server.exec(QStringLiteral("KILL %1").arg(id.toLongLong()));
+        QVERIFY(scene.server.killAppConnections() > 0);
         scene.remoteRows(QStringLiteral("tbGlossario"), 2);
         scene.pages.clear();
 
         login->tmAtualizarTimer();
-        QCOMPARE(scene.messages().size(), 1);
-        QVERIFY2(
-            scene.messages().first().startsWith(QStringLiteral("A conexão com o servidor do Zavi")),
-            qPrintable(scene.messages().first()));
-        QCOMPARE(scene.pages, QList<int>());
-        QCOMPARE(login->tcLogin()->page(), int(TfrmLogin::ti_0Menu));
-        QVERIFY(!login->tmAtualizar()->isActive());
-        login->hide();
-        login->show();
-        QVERIFY(login->tmAtualizar()->isActive());
+        QCOMPARE(scene.messages(), QStringList());
+        QCOMPARE(scene.localCount(QStringLiteral("tbGlossario")), 2);
+        QCOMPARE(scene.localVersionRow(QStringLiteral("tbGlossario")).value(2).toInt(), 2);
+        QCOMPARE(scene.pages, (QList<int>{4, 0}));
+        QVERIFY(scene.timerRearmed());
     }
 
     // A run ends on the menu whatever page the main screen shows.
@@ -563,25 +599,175 @@ private slots:
         QCOMPARE(scene.messages(), QStringList());
     }
 
-    // A reload that fails half-way leaves the old rows and the old version, reports the
-    // error and leaves the progress page.
-    void failedReloadRollsBack()
+    // A reload copies the rows the server held when it began, all of them, whatever their
+    // Id: null, or repeated across the end of a page of the read. What changes on the
+    // server meanwhile waits for the next run.
+    void reloadCopiesTheServersRowsAsTheyWereWhenItBegan()
     {
         Scene scene;
+        for (const char *trigger : {"dicionarios_tb_ai", "dicionarios_tb_au", "dicionarios_tb_ad"})
+            scene.server.exec(QStringLiteral("DROP TRIGGER %1").arg(QLatin1String(trigger)));
+        scene.server.exec(
+            QStringLiteral("ALTER TABLE dicionarios_tb MODIFY Id INT NULL, DROP PRIMARY KEY"));
+        QStringList rows;
+        const auto add = [&](const QString &id) {
+            rows.append(QStringLiteral("(%1, 5, 'termo %2', 'd')").arg(id).arg(rows.size()));
+        };
+        for (int id = 1; id <= 2010; ++id) {
+            add(QString::number(id));
+            if (id == 5 || id == 2000) // a repeat inside a page, and one across its end
+                add(QString::number(id));
+        }
+        for (int i = 0; i < 3; ++i)
+            add(QStringLiteral("NULL"));
+        scene.server.exec(QStringLiteral("INSERT INTO dicionarios_tb VALUES ") + rows.join(u','));
+        scene.remoteVersion(QStringLiteral("tbDicionarios"), 2);
+        const QString serverRows = QStringLiteral(
+            "SELECT GROUP_CONCAT(CONCAT(IFNULL(Id, '-'), ':', Termo) ORDER BY Termo) FROM "
+            "dicionarios_tb");
+        const QString localRowsSql = QStringLiteral(
+            "SELECT group_concat(ifnull(Id, '-') || ':' || termo) FROM (SELECT * FROM "
+            "dicionarios_tb ORDER BY termo)");
+        const QString before = scene.server.scalar(serverRows).toString();
+
+        TfrmLogin *login = scene.start();
+        atYield(2, [&] {
+            scene.server.exec(QStringLiteral("DELETE FROM dicionarios_tb WHERE Id = 7"));
+            scene.server.exec(QStringLiteral("INSERT INTO dicionarios_tb VALUES (NULL, 5, "
+                                             "'termo novo', 'd')"));
+            scene.remoteVersion(QStringLiteral("tbDicionarios"), 3);
+        });
+        login->tmAtualizarTimer();
+        QCOMPARE(scene.messages(), QStringList());
+        QCOMPARE(scene.localCount(QStringLiteral("tbDicionarios")), rows.size());
+        QCOMPARE(scene.local.scalar(localRowsSql).toString(), before);
+        QCOMPARE(scene.localVersionRow(QStringLiteral("tbDicionarios")).value(2).toInt(), 2);
+
+        login->tmAtualizarTimer();
+        QCOMPARE(scene.messages(), QStringList());
+        QCOMPARE(scene.local.scalar(localRowsSql).toString(),
+                 scene.server.scalar(serverRows).toString());
+        QCOMPARE(scene.localVersionRow(QStringLiteral("tbDicionarios")).value(2).toInt(), 3);
+    }
+
+    // A reload that fails half-way, or that stores fewer rows than the server held,
+    // leaves the old rows and the old version, reports the error and leaves the progress
+    // page.
+    void failedReloadRollsBack_data()
+    {
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a row refused") << "RAISE(ABORT, 'linha recusada')"
+                                       << "Erro no banco de dados local: linha recusada";
+        QTest::newRow("a row dropped")
+            << "RAISE(IGNORE)"
+            << "A atualização de termos_tb não foi concluída: o servidor tem 5 registros e 4 "
+               "foram gravados. Os dados anteriores foram mantidos.";
+    }
+    void failedReloadRollsBack()
+    {
+        QFETCH(QString, refusal);
+        QFETCH(QString, message);
+        Scene scene;
         scene.remoteRows(QStringLiteral("tbGlossario"), 5);
-        scene.local.exec(QStringLiteral(
-            "CREATE TRIGGER recusa BEFORE INSERT ON termos_tb WHEN NEW.termo = 'tbGlossario 3' "
-            "BEGIN SELECT RAISE(ABORT, 'linha recusada'); END"));
+        scene.local.exec(
+            QStringLiteral("CREATE TRIGGER recusa BEFORE INSERT ON termos_tb WHEN NEW.termo = "
+                           "'tbGlossario 3' BEGIN SELECT %1; END")
+                .arg(refusal));
         const auto before = scene.localTable(QStringLiteral("tbGlossario"));
         const QVariantList version = scene.localVersionRow(QStringLiteral("tbGlossario"));
         TfrmLogin *login = scene.start();
         login->tmAtualizarTimer();
-        QCOMPARE(scene.messages(), QStringList{"Erro no banco de dados local: linha recusada"});
+        QCOMPARE(scene.messages(), QStringList{message});
         QCOMPARE(scene.localTable(QStringLiteral("tbGlossario")), before);
         QCOMPARE(scene.localVersionRow(QStringLiteral("tbGlossario")), version);
         QCOMPARE(scene.pages, (QList<int>{4, 0}));
         QVERIFY(!login->tmAtualizar()->isActive());
         QVERIFY(!scene.zavi->DModulo()->uniConnLocal()->inTransaction());
+    }
+
+    // The user saves the profile while a reload waits at a yield: the save takes effect
+    // at once and stays, whether the reload, done again, then fails or not.
+    void profileSavedDuringAReloadStays_data()
+    {
+        QTest::addColumn<bool>("reloadFails");
+        QTest::newRow("reload fails") << true;
+        QTest::newRow("reload succeeds") << false;
+    }
+    void profileSavedDuringAReloadStays()
+    {
+        QFETCH(bool, reloadFails);
+        Scene scene;
+        scene.remoteRows(QStringLiteral("tbGlossario"), 5);
+        scene.server.exec(QStringLiteral(
+            "INSERT INTO usuarios_tb (usuario_id, nome, email, senha, data_cadastro, "
+            "PerfilProfissional, UF) VALUES (7, 'Ana', 'ana@exemplo.com.br', 'x', NOW(), 1, 25)"));
+        if (reloadFails)
+            scene.local.exec(
+                QStringLiteral("CREATE TRIGGER recusa BEFORE INSERT ON termos_tb WHEN NEW.termo = "
+                               "'tbGlossario 3' BEGIN SELECT RAISE(ABORT, 'linha recusada'); END"));
+        const auto before = scene.localTable(QStringLiteral("tbGlossario"));
+        TfrmLogin *login = scene.start();
+        bool inTransaction = false;
+        atYield(2, [&] {
+            inTransaction = scene.zavi->DModulo()->uniConnLocal()->inTransaction();
+            login->callPerfilClick();
+            login->cadastro()->setEdNomeUsuario(QStringLiteral("Ana Souza"));
+            login->cadastro()->btCadastroClick();
+        });
+        login->tmAtualizarTimer();
+        QVERIFY(inTransaction);
+        QCOMPARE(scene.local.scalar(QStringLiteral("SELECT nome FROM usuarios_tb")).toString(),
+                 QStringLiteral("Ana Souza"));
+        if (reloadFails) {
+            QCOMPARE(scene.messages(), QStringList{"Erro no banco de dados local: linha recusada"});
+            QCOMPARE(scene.localTable(QStringLiteral("tbGlossario")), before);
+            QCOMPARE(scene.localVersionRow(QStringLiteral("tbGlossario")).value(2).toInt(), 1);
+        } else {
+            QCOMPARE(scene.messages(), QStringList());
+            QCOMPARE(scene.localCount(QStringLiteral("tbGlossario")), 5);
+            QCOMPARE(scene.localVersionRow(QStringLiteral("tbGlossario")).value(2).toInt(), 2);
+        }
+        QVERIFY(!scene.zavi->DModulo()->uniConnLocal()->inTransaction());
+    }
+
+    // A user who writes during both tries of a reload makes the table wait for the next
+    // run, without an error.
+    void reloadInterruptedTwiceWaitsForTheNextRun()
+    {
+        Scene scene;
+        scene.remoteRows(QStringLiteral("tbGlossario"), 5);
+        const auto before = scene.localTable(QStringLiteral("tbGlossario"));
+        TfrmLogin *login = scene.start();
+        int writes = 0;
+        QString status;
+        const QMetaObject::Connection writer =
+            QObject::connect(login, &TfrmLogin::progressChanged, login, [&] {
+                // Each try shows the loading text once; the write comes at the next yield.
+                if (login->lbAtualizando() == status)
+                    return;
+                status = login->lbAtualizando();
+                if (status != QStringLiteral("Atualizando Glossário"))
+                    return;
+                QTimer::singleShot(0, login, [&] {
+                    scene.zavi->DModulo()->executeLocal(
+                        QStringLiteral("UPDATE usuarios_tb SET nome=?"),
+                        {QStringLiteral("Ana %1").arg(++writes)});
+                });
+            });
+        login->tmAtualizarTimer();
+        QCOMPARE(writes, 2);
+        QCOMPARE(scene.messages(), QStringList());
+        QCOMPARE(scene.local.scalar(QStringLiteral("SELECT nome FROM usuarios_tb")).toString(),
+                 QStringLiteral("Ana 2"));
+        QCOMPARE(scene.localTable(QStringLiteral("tbGlossario")), before);
+        QCOMPARE(scene.localVersionRow(QStringLiteral("tbGlossario")).value(2).toInt(), 1);
+        QVERIFY(scene.timerRearmed());
+
+        QObject::disconnect(writer);
+        login->tmAtualizarTimer();
+        QCOMPARE(scene.localCount(QStringLiteral("tbGlossario")), 5);
+        QCOMPARE(scene.localVersionRow(QStringLiteral("tbGlossario")).value(2).toInt(), 2);
     }
 
     void secondRunAtAYieldDoesNotStart()

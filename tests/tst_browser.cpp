@@ -1,6 +1,7 @@
 // The web page screen through the real designs, with pages from a web server of the
 // test's own on 127.0.0.1 that counts what it is asked for. The engine looks up no name.
 
+#include "app/desktopshare.h"
 #include "screens/browser/browser.h"
 #include "screens/glossario/glossario.h"
 #include "screens/login/login.h"
@@ -11,6 +12,7 @@
 #include "tests/fixtures.h"
 #include "tests/webfixtures.h"
 
+#include <QClipboard>
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -257,7 +259,7 @@ private slots:
         QVERIFY(app.tapItem(QStringLiteral("Outro endereço")));
         QTRY_VERIFY_WITH_TIMEOUT(app.isVisible("pnFalha"), loadTimeout);
 
-        UrlRecorder desktop(QStringLiteral("http"));
+        UrlRecorder desktop({QStringLiteral("http")});
         clickItem(app.page, "btAbrirNavegador");
         QCOMPARE(desktop.urls, QList<QUrl>{address});
 
@@ -278,6 +280,17 @@ private slots:
         QCOMPARE(app.services.shared,
                  QStringList{QStringLiteral("Página A\n\n%1\n\n%2")
                                  .arg(server.url(QStringLiteral("/a")).toString(), signature)});
+
+        // The desktop's own sheet opens next to the icon; "Copiar" leaves the same text.
+        DesktopShareSheet sheet;
+        app.services.shareInstead = &sheet;
+        clickItem(app.page, "Image1");
+        QObject *sheetPopup = app.page->findChild<QObject *>("shareSheet");
+        QTRY_VERIFY(sheetPopup->property("opened").toBool());
+        clickItem(app.page, "shareCopiar");
+        QTRY_COMPARE(QGuiApplication::clipboard()->text(), app.services.shared.first());
+        QTRY_VERIFY(!sheetPopup->property("visible").toBool());
+        app.services.shareInstead = nullptr;
 
         clickItem(app.page, "btMenu"); // "Fechar"
         QTRY_VERIFY(app.menu->isVisible());

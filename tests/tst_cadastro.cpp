@@ -280,6 +280,35 @@ private slots:
         QCOMPARE(app.localUser("UF").toString(), QStringLiteral("Distrito Federal"));
     }
 
+    // Another device registers the same e-mail between this save's look-up and its
+    // insert: the server keeps one record, and this save edits it.
+    void saveRacingAnotherDeviceKeepsOneRecord()
+    {
+        App app;
+        const QString email = QStringLiteral("ana@exemplo.com");
+        Dataset *usuario = app.zavi.DModulo()->uqryRemotoUsuario();
+        bool raced = false;
+        QObject::connect(usuario, &Dataset::activeChanged, usuario, [&] {
+            if (raced || !usuario->active() || usuario->recordCount() > 0)
+                return;
+            raced = true;
+            insertRemoteUser(app.remote, email, QStringLiteral("Ana, no outro aparelho"), 0, 0);
+        });
+        app.fill(email, QStringLiteral("Ana"), 1, 25);
+        app.login()->cadastro()->btCadastroClick();
+        QVERIFY(raced);
+        QCOMPARE(app.messages(), QStringList());
+        QCOMPARE(app.remoteCount(email), 1);
+        QCOMPARE(app.remote
+                     .scalar(QStringLiteral("SELECT concat_ws('|', nome, senha, data_cadastro, "
+                                            "PerfilProfissional, UF) FROM usuarios_tb"))
+                     .toString(),
+                 QStringLiteral("Ana|antiga|2020-01-02 00:00:00|1|25"));
+        QCOMPARE(app.localUser("usuario_id"),
+                 app.remote.scalar(QStringLiteral("SELECT usuario_id FROM usuarios_tb")));
+        QCOMPARE(app.page(), int(TfrmLogin::ti_0Menu));
+    }
+
     void newUserWithoutThePasswordSettingIsRefused()
     {
         App app({{QStringLiteral("ZAVI_NEW_USER_PASSWORD"), QString()}});
@@ -364,6 +393,50 @@ private slots:
         QCOMPARE(app.login()->cadastro()->cbUF(), 0);
     }
 
+    // The server drops the app's connection (a restart, a network change, an idle
+    // timeout): the next use connects afresh.
+    void lostConnectionIsReestablished_data()
+    {
+        QTest::addColumn<bool>("profile"); // else a suggestion
+        QTest::newRow("Meu Perfil") << true;
+        QTest::newRow("Enviar Mensagem") << false;
+    }
+    void lostConnectionIsReestablished()
+    {
+        QFETCH(bool, profile);
+        App app;
+        insertRemoteUser(app.remote, QStringLiteral("ana@exemplo.com.br"), QStringLiteral("Ana"), 1,
+                         4);
+        app.local.registerUser(
+            app.remote.scalar(QStringLiteral("SELECT usuario_id FROM usuarios_tb")).toInt(),
+            QStringLiteral("Ana"));
+        app.login()->hide();
+        app.login()->show();
+        const auto use = [&] {
+            if (profile) {
+                app.login()->callPerfilClick();
+            } else {
+                app.login()->callFaleClick();
+                app.login()->sugestoes()->setMemMsg(QStringLiteral("Olá"));
+                app.login()->sugestoes()->Button4Click();
+            }
+        };
+        use();
+        QVERIFY(app.remote.killAppConnections() > 0);
+        use();
+        const QString sent =
+            QStringLiteral("Mensagem enviada! Analisaremos com atenção. Muito Obrigado!");
+        QCOMPARE(app.messages(), (profile ? QStringList() : QStringList{sent, sent}));
+        if (profile) {
+            QCOMPARE(app.page(), int(TfrmLogin::ti_2Cadastrar));
+            QCOMPARE(app.login()->cadastro()->edNomeUsuario(), QStringLiteral("Ana"));
+        } else {
+            QCOMPARE(app.page(), int(TfrmLogin::ti_0Menu));
+            QCOMPARE(app.remote.scalar(QStringLiteral("SELECT count(*) FROM sugestoes_tb")).toInt(),
+                     2);
+        }
+    }
+
     void textsKeepToTheServersColumns()
     {
         App app;
@@ -414,6 +487,39 @@ private slots:
         QCOMPARE(app.login()->sugestoes()->memMsg(), text); // kept for the next visit
     }
 
+    // A suggestion sent at the last moment of a day carries that day with its own time:
+    // one reading of the clock gives both.
+    void suggestionAtMidnightCarriesOneMoment()
+    {
+        LocalDbFixture local;
+        RemoteDbFixture remote;
+        local.registerUser(31, QStringLiteral("Ana"));
+        QQmlEngine engine;
+        prepareQml(engine);
+        TestServices services;
+        Zavi zavi(remote.settings({{QStringLiteral("ZAVI_LOCAL_DB"), local.path()}}), &services,
+                  &engine);
+        auto *login = zavi.screen<TfrmLogin>();
+        zavi.start(login);
+        QQuickWindow *window = zavi.window(login);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        login->callFaleClick();
+        QTRY_COMPARE(window->activeFocusItem()->objectName(), QStringLiteral("memMsg"));
+        QTRY_COMPARE(findItem(window, "ti_5Sugestoes")->mapToScene({}).x(), 0.0); // slid in
+        typeText(window, "Boa noite");
+        services.nextTimes = {QDateTime(QDate(2026, 12, 14), QTime(23, 59, 59, 999)),
+                              QDateTime(QDate(2026, 12, 15), QTime(0, 0))};
+        clickItem(window, "Button4");
+        QTRY_COMPARE(zavi.dialogs()->shownMessages(),
+                     QStringList{QStringLiteral(
+                         "Mensagem enviada! Analisaremos com atenção. Muito Obrigado!")});
+        QCOMPARE(remote
+                     .scalar(QStringLiteral("SELECT concat_ws('|', Data, Hora, Mensagm) FROM "
+                                            "sugestoes_tb"))
+                     .toString(),
+                 QStringLiteral("2026-12-14|23:59:59|Boa noite"));
+    }
+
     void suggestionWithoutTheServerKeepsThePageAndText()
     {
         App app({{QStringLiteral("ZAVI_REMOTE_PORT"), deadPort()}});
@@ -428,6 +534,53 @@ private slots:
                  qPrintable(app.messages().first()));
         QCOMPARE(app.page(), int(TfrmLogin::ti_5Sugestoes));
         QCOMPARE(app.login()->sugestoes()->memMsg(), QStringLiteral("Sugestão"));
+    }
+
+    // A file that lost its user row gets it back at registration, and stays registered
+    // when the app starts again.
+    void registrationWithoutAUserRow()
+    {
+        LocalDbFixture local;
+        RemoteDbFixture remote;
+        local.exec(QStringLiteral("DELETE FROM usuarios_tb"));
+        const Settings settings =
+            remote.settings({{QStringLiteral("ZAVI_LOCAL_DB"), local.path()},
+                             {QStringLiteral("ZAVI_NEW_USER_PASSWORD"), QStringLiteral("x")}});
+        TestServices services;
+        {
+            QQmlEngine engine;
+            prepareQml(engine);
+            Zavi zavi(settings, &services, &engine);
+            auto *login = zavi.screen<TfrmLogin>();
+            zavi.start(login);
+            QCOMPARE(login->tcLogin()->page(), int(TfrmLogin::ti_1BoasVindas));
+            QQuickWindow *window = zavi.window(login);
+            QVERIFY(QTest::qWaitForWindowExposed(window));
+            clickItem(window, "SpeedButton3"); // "Cadastrar"
+            QTRY_COMPARE(window->activeFocusItem()->objectName(), QStringLiteral("edEmail"));
+            typeText(window, "ana@exemplo.com");
+            QTest::keyClick(window, Qt::Key_Return);
+            QTRY_COMPARE(window->activeFocusItem()->objectName(), QStringLiteral("edNomeUsuario"));
+            typeText(window, "Ana");
+            login->cadastro()->setCbPerfil(0);
+            login->cadastro()->setCbUF(25);
+            QTest::qWait(300);
+            clickItem(window, "btCadastro");
+            QTRY_COMPARE(login->tcLogin()->page(), int(TfrmLogin::ti_0Menu));
+            QTRY_COMPARE(findItem(window, "Label1")->property("text").toString(),
+                         QStringLiteral("Ana"));
+            QCOMPARE(zavi.dialogs()->shownMessages(), QStringList());
+        }
+        QCOMPARE(local
+                     .scalar(QStringLiteral("SELECT count(*) || '|' || nome || '|' || UF FROM "
+                                            "usuarios_tb WHERE usuario_id > 0"))
+                     .toString(),
+                 QStringLiteral("1|Ana|Sergipe"));
+
+        Zavi again(settings, &services);
+        again.start(again.screen<TfrmLogin>());
+        QCOMPARE(again.screen<TfrmLogin>()->tcLogin()->page(), int(TfrmLogin::ti_0Menu));
+        QCOMPARE(again.screen<TfrmLogin>()->nomeUsuario(), QStringLiteral("Ana"));
     }
 
     void registrationThroughTheRealDesign()

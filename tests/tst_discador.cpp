@@ -125,7 +125,7 @@ private slots:
         QVERIFY(pageInPlace(window, "ti_3ContatosDetalhes"));
 
         if (!withDialer) {
-            UrlRecorder handedOver(QStringLiteral("tel"));
+            UrlRecorder handedOver({QStringLiteral("tel")});
             clickItem(window, "lbFoneOrgao");
             QQuickItem *message = findItem(window, "messageText");
             QTRY_VERIFY(message->isVisible());

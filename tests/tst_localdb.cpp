@@ -64,6 +64,14 @@ private slots:
                  QVariant(QStringLiteral("integer")));
     }
 
+    // Any SQLite tool can check and read the shipped file: it names no collation of the
+    // app's own.
+    void shippedFilePassesTheStockTool()
+    {
+        LocalDbFixture db;
+        QCOMPARE(stockIntegrityCheck(db.path()), QStringLiteral("ok"));
+    }
+
     void existingFileIsNeverTouched_data()
     {
         QTest::addColumn<QByteArray>("bytes");

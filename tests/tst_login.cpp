@@ -134,7 +134,9 @@ private slots:
                                    "'x', '2026-01-01', 1, 25)"));
         QQmlEngine engine;
         prepareQml(engine);
+        // A platform without a share facility: the invitation icon then says so.
         TestServices services;
+        services.hasShare = false;
         Zavi zavi(remote.settings({{QStringLiteral("ZAVI_LOCAL_DB"), db.path()}}), &services,
                   &engine);
         TfrmLogin *login = zavi.screen<TfrmLogin>();

@@ -141,6 +141,7 @@ private slots:
         db.registerUser(3, QStringLiteral("Ana"));
         App app(db);
         QVERIFY(QTest::qWaitForWindowExposed(app.window));
+        app.services.hasShare = false; // the invitation is then unavailable
         clickItem(app.window, "Image3");
         QQuickItem *text = nullptr;
         QTRY_VERIFY((text = app.window->findChild<QQuickItem *>("messageText")) &&

@@ -116,8 +116,8 @@ private slots:
         conn->open();
         QCOMPARE(connectionId(), first);
 
-        Dataset *q = m_dm->uqryRemotoTabelas();
-        q->setParam(0, QStringLiteral("tbGlossario"));
+        Dataset *q = m_dm->uqryRemotoSugestoes();
+        q->setParam(0, 7);
         q->open();
         m_dm->reconnectRemote();
         QVERIFY(!q->active());
@@ -214,6 +214,8 @@ private slots:
         const qint64 key = q->asInteger(QStringLiteral("usuario_id"));
         QVERIFY(key > 0);
         QCOMPARE(q->recordCount(), 1);
+        // The password is written, and not kept where the app could read it back.
+        QCOMPARE(q->asString(QStringLiteral("senha")), QString());
         QCOMPARE(m_server
                      ->scalar(QStringLiteral("SELECT usuario_id FROM usuarios_tb WHERE email=?"),
                               {email})
@@ -234,7 +236,9 @@ private slots:
         QCOMPARE(q->value(QStringLiteral("data_cadastro")).toDateTime(), registered);
         QCOMPARE(q->asInteger(QStringLiteral("PerfilProfissional")), 2);
         QCOMPARE(q->asInteger(QStringLiteral("UF")), 25);
-        QCOMPARE(q->asString(QStringLiteral("senha")), QStringLiteral("senha-de-teste"));
+        QCOMPARE(m_server->scalar(QStringLiteral("SELECT senha FROM usuarios_tb WHERE email=?"),
+                                  {email}),
+                 QVariant(QStringLiteral("senha-de-teste")));
     }
 
     void editUpdatesTheUsersRow()
@@ -412,6 +416,10 @@ private slots:
         QTest::newRow("change content") << "UPDATE termos_tb SET termo = 'x'";
         QTest::newRow("change a version row") << "UPDATE tabelas_tb SET Atualizacao = 0";
         QTest::newRow("delete users") << "DELETE FROM usuarios_tb";
+        QTest::newRow("read the passwords") << "SELECT senha FROM usuarios_tb";
+        QTest::newRow("read whole user rows") << "SELECT * FROM usuarios_tb";
+        QTest::newRow("change a password") << "UPDATE usuarios_tb SET senha = 'x'";
+        QTest::newRow("change a user's key") << "UPDATE usuarios_tb SET usuario_id = 99";
         QTest::newRow("change suggestions") << "UPDATE sugestoes_tb SET Mensagm = 'x'";
     }
     void appAccountHasOnlyItsRights()

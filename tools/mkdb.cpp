@@ -4,7 +4,6 @@
 //   zavi-mkdb sqlite OUT.db SCHEMA.sql CONTENT_DIR
 //   zavi-mkdb mysql CONTENT_DIR            (INSERT statements on standard output)
 
-#include "data/collation.h"
 #include "data/errors.h"
 #include "data/sqlscript.h"
 #include "tools/content.h"
@@ -42,7 +41,6 @@ void buildSqlite(const QString &out, const QString &schemaPath, const QString &c
         db.setDatabaseName(out);
         if (!db.open())
             throw AppError(db.lastError().text());
-        Collation::registerOn(db);
         QSqlQuery q(db);
         exec(q, QStringLiteral("PRAGMA journal_mode=DELETE"));
         db.transaction();

@@ -1,21 +1,22 @@
 -- The local database the app ships with. Column order is part of the format: the
 -- content update writes rows by position. Integer columns are declared INTEGER so
--- that numbers given as text are stored as integers. The sort keys use the app's
--- Portuguese collation (PTBR), which every connection to the file registers.
+-- that numbers given as text are stored as integers. The app sorts in Portuguese with
+-- a collation of its own (PTBR) named in its statements, never in the file, so that
+-- any SQLite tool can read and check the file. Files of an earlier format name it on
+-- the sort keys; the app registers it on every connection for them.
 
 CREATE TABLE termos_tb (
     Id INTEGER NOT NULL,
-    termo VARCHAR(255) COLLATE PTBR,
+    termo VARCHAR(255),
     definicao TEXT
 );
-CREATE INDEX termos_termo ON termos_tb (termo);
 
 CREATE TABLE poderes_tb (
     Id INTEGER NOT NULL,
     Modulo INTEGER,
     Tipo INTEGER,
     Link VARCHAR(255),
-    Descricao VARCHAR(255) COLLATE PTBR,
+    Descricao VARCHAR(255),
     Definicao TEXT
 );
 CREATE INDEX poderes_modulo ON poderes_tb (Modulo);
@@ -23,14 +24,14 @@ CREATE INDEX poderes_modulo ON poderes_tb (Modulo);
 CREATE TABLE dicionarios_tb (
     Id INTEGER,
     IdPoder INTEGER,
-    termo VARCHAR(255) COLLATE PTBR,
+    termo VARCHAR(255),
     definicao TEXT
 );
 CREATE INDEX dicionarios_idpoder ON dicionarios_tb (IdPoder);
 
 CREATE TABLE contatos_tb (
     Id INTEGER,
-    orgao VARCHAR(255) COLLATE PTBR,
+    orgao VARCHAR(255),
     chefe VARCHAR(100),
     assessor VARCHAR(100),
     site VARCHAR(255),

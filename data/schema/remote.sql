@@ -12,7 +12,8 @@ CREATE TABLE usuarios_tb (
     PerfilProfissional INT NOT NULL,
     UF INT NOT NULL,
     PRIMARY KEY (usuario_id),
-    KEY usuarios_email (email)
+    -- One record per e-mail, also when two devices register it at the same moment.
+    UNIQUE KEY usuarios_email (email)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_520_ci;
 
 -- One version row per content table, kept by the triggers below.

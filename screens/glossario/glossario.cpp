@@ -10,7 +10,12 @@ TfrmGlossario::TfrmGlossario(Zavi *app)
     : TfrmPadrao(app, QStringLiteral("frmGlossario"), QStringLiteral("Glossário")),
       m_query(app->DModulo()->uqryLocalGlossario()), m_tcGlossario(new TabControl(2, this)),
       m_lboxGlossario(new ListFilter(m_query, "termo", this)), m_share(this)
-{}
+{
+    m_share.OnBeforeExecute = [this] {
+        m_share.TextMessage = ShareText::join(
+            {m_lbTermo, QString(), m_memDefinicao, QString(), ShareText::signatureLine()});
+    };
+}
 
 void TfrmGlossario::setSearchText(const QString &text)
 {

@@ -112,6 +112,7 @@ Item {
                 anchors.fill: parent
                 visible: page.form.callAmigosVisible
                 text: "Indicar o Zavi a amigos"
+                onClicked: page.form.CallAmigosClick()
             }
         }
     }

@@ -7,6 +7,7 @@
 #include "screens/adicionais/adicionais.h"
 #include "screens/glossario/glossario.h"
 #include "screens/poderes/poderes.h"
+#include "shell/platform.h"
 #include "shell/tabcontrol.h"
 #include "shell/zavi.h"
 
@@ -36,8 +37,10 @@ TfrmLogin::TfrmLogin(Zavi *app)
                                change(this, m_progressMaximum, maximum);
                            },
                            [this](double position) { change(this, m_progressValue, position); },
-                           [] { processEventsGuarded(); }})
+                           [] { processEventsGuarded(); }}),
+      m_share(this)
 {
+    m_share.OnBeforeExecute = [this] { m_share.TextMessage = ShareText::invitation(); };
     // Created disabled, with the platform's default first interval.
     m_tmAtualizar->setInterval(1000);
     connect(m_tmAtualizar, &QTimer::timeout, this, &TfrmLogin::tmAtualizarTimer);
@@ -201,8 +204,15 @@ void TfrmLogin::Image3Click()
 {
     guarded([this] {
         setCallouts(m_callFale, m_callPerfil, true);
-        dialogs()->showMessage(tr("Recurso Indisponível nessa plataforma"));
+        // Only where nothing can share is the invitation unavailable.
+        if (!services()->shareService())
+            dialogs()->showMessage(tr("Recurso Indisponível nessa plataforma"));
     });
+}
+
+void TfrmLogin::CallAmigosClick()
+{
+    guarded([this] { m_share.Execute(QStringLiteral("CallAmigos")); });
 }
 
 void TfrmLogin::callFaleClick()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "account/pages.h"
+#include "actions/share.h"
 #include "data/atualizacao.h"
 #include "shell/form.h"
 
@@ -70,6 +71,9 @@ public:
     Q_INVOKABLE void Image3Click();
     Q_INVOKABLE void callFaleClick();
     Q_INVOKABLE void callPerfilClick();
+    // The invitation callout: shares the invitation to the app.
+    Q_INVOKABLE void CallAmigosClick();
+    [[nodiscard]] TShowShareSheetAction &ShowShareSheetAction1() { return m_share; }
     void FormClose() override;
 
 signals:
@@ -105,4 +109,5 @@ private:
     double m_progressMaximum = 100;
     double m_progressValue = 0;
     ContentUpdate m_atualizacao;
+    TShowShareSheetAction m_share;
 };
