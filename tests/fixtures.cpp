@@ -6,6 +6,7 @@
 
 #include <QAbstractItemModel>
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QFile>
 #include <QProcess>
 #include <QQmlEngine>
@@ -75,6 +76,18 @@ void LocalDbFixture::registerUser(int id, const QString &name) const
 {
     exec(QStringLiteral("UPDATE usuarios_tb SET usuario_id=?, nome=?, email=?, UF=?"),
          {id, name, QStringLiteral("ana@exemplo.com.br"), QStringLiteral("Sergipe")});
+}
+
+UrlRecorder::UrlRecorder(const QStringList &schemes) : m_schemes(schemes)
+{
+    for (const QString &scheme : schemes)
+        QDesktopServices::setUrlHandler(scheme, this, "open");
+}
+
+UrlRecorder::~UrlRecorder()
+{
+    for (const QString &scheme : std::as_const(m_schemes))
+        QDesktopServices::unsetUrlHandler(scheme);
 }
 
 QString blockedFolder(const QTemporaryDir &dir)
@@ -157,6 +170,13 @@ void clickListItem(QQuickWindow *window, const QString &listName, int index)
         qFatal("no item %d in the list %s", index, qPrintable(listName));
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
+}
+
+bool pageInPlace(QQuickWindow *window, const char *page)
+{
+    return QTest::qWaitFor([&] {
+        return findItem(window, QString::fromLatin1(page))->mapToScene({0, 0}).x() == 0;
+    });
 }
 
 namespace {

@@ -3,9 +3,11 @@
 #include "data/settings.h"
 #include "shell/platform.h"
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QVariantList>
 #include <optional>
 
@@ -98,6 +100,24 @@ public:
     void call(const QString &number) override { called.append(number); }
 };
 
+// Catches the links of these schemes that the app hands to the desktop, for as long as it
+// lives: the desktop opens none of them.
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit UrlRecorder(const QStringList &schemes);
+    ~UrlRecorder() override;
+    QList<QUrl> urls;
+
+public slots:
+    void open(const QUrl &url) { urls.append(url); }
+
+private:
+    QStringList m_schemes;
+};
+
 // A folder in `dir` that cannot be made, because a file holds its place: the local
 // database cannot be installed inside it.
 QString blockedFolder(const QTemporaryDir &dir);
@@ -122,3 +142,5 @@ void clickItem(QQuickWindow *window, const QString &objectName);
 void typeText(QQuickWindow *window, const QString &text);
 // A real mouse click on the item at `index` of a ListView of the design, scrolled into view.
 void clickListItem(QQuickWindow *window, const QString &listName, int index);
+// Waits until the page of the design named `page` has slid fully into the window.
+bool pageInPlace(QQuickWindow *window, const char *page);

@@ -5,6 +5,7 @@
 #include "account/cadastro.h"
 #include "account/sugestoes.h"
 #include "app/desktopshare.h"
+#include "screens/adicionais/adicionais.h"
 #include "screens/browser/browser.h"
 #include "screens/glossario/glossario.h"
 #include "screens/login/login.h"
@@ -187,5 +188,45 @@ int main(int argc, char *argv[])
     TfrmBrowser::open(poderes, QStringLiteral("javascript:alert(1)"),
                       QStringLiteral("Endereço inválido"), QStringLiteral("frmPoderes"));
     capture(browserWindow, out.filePath(QStringLiteral("browser-endereco.png")));
+    browser->btMenuClick();
+
+    // The contacts, with a contact of test content whose every field is filled beside
+    // the shipped ones, whose names, phones and e-mails are empty.
+    db.exec(
+        QStringLiteral("INSERT INTO contatos_tb VALUES (900, 'Secretaria Municipal de Exemplo', "
+                       "'Maria da Silva Exemplo', 'João Pereira Exemplo', "
+                       "'https://www.exemplo.se.gov.br/', 'imprensa@exemplo.se.gov.br', "
+                       "'gabinete@exemplo.se.gov.br', '79999990001', '79999990002', "
+                       "'7932190003', '7932190000', 2, 0)"));
+    login->Button3Click();
+    TfrmAdicionais *adicionais = zavi.screen<TfrmAdicionais>();
+    QQuickWindow *adicionaisWindow = zavi.window(adicionais);
+    if (!QTest::qWaitForWindowExposed(adicionaisWindow))
+        qFatal("the contacts screen was never shown");
+    capture(adicionaisWindow, out.filePath(QStringLiteral("adicionais-0-menu.png")));
+    adicionais->btAdicionaisContatosClick();
+    capture(adicionaisWindow, out.filePath(QStringLiteral("adicionais-1-esferas.png")));
+    adicionais->btMunicipalClick();
+    capture(adicionaisWindow, out.filePath(QStringLiteral("adicionais-2-contatos.png")));
+    const auto showCard = [adicionais](const QString &orgao) {
+        adicionais->btVoltarDetalhesClick();
+        adicionais->lboxContatosItemClick(listRow(adicionais->lboxContatos(), "orgao", orgao));
+    };
+    showCard(QStringLiteral("Secretaria Municipal de Exemplo"));
+    capture(adicionaisWindow, out.filePath(QStringLiteral("adicionais-3-cartao.png")));
+    adicionais->lbFoneSetorClick();
+    capture(adicionaisWindow, out.filePath(QStringLiteral("adicionais-3-pergunta.png")));
+    zavi.dialogs()->answer(false);
+    services.hasDialer = false;
+    adicionais->lbFoneSetorClick();
+    capture(adicionaisWindow, out.filePath(QStringLiteral("adicionais-3-sem-discador.png")));
+    zavi.dialogs()->closeMessage();
+    showCard(QStringLiteral("Prefeitura de Aracaju"));
+    capture(adicionaisWindow, out.filePath(QStringLiteral("adicionais-3-cartao-vazio.png")));
+    adicionais->btVoltarDetalhesClick();
+    adicionais->setSearchText(QStringLiteral("secretaria"));
+    capture(adicionaisWindow, out.filePath(QStringLiteral("adicionais-2-pesquisa.png")));
+    adicionais->setSearchText(QStringLiteral("tribunal"));
+    capture(adicionaisWindow, out.filePath(QStringLiteral("adicionais-2-nenhum.png")));
     return 0;
 }

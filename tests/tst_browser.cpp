@@ -13,7 +13,6 @@
 #include "tests/webfixtures.h"
 
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -46,25 +45,6 @@ void fill(const LocalDbFixture &db, const WebServer &server, QString other)
                 {i + 1, items.at(i).at(0), items.at(i).at(1)});
 }
 
-// Catches what would go to the desktop's own browser.
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-
-public:
-    explicit UrlRecorder(const QString &scheme) : m_scheme(scheme)
-    {
-        QDesktopServices::setUrlHandler(scheme, this, "open");
-    }
-    ~UrlRecorder() override { QDesktopServices::unsetUrlHandler(m_scheme); }
-    QList<QUrl> urls;
-
-public slots:
-    void open(const QUrl &url) { urls.append(url); }
-
-private:
-    QString m_scheme;
-};
 } // namespace
 
 class TestBrowser : public QObject
@@ -279,7 +259,7 @@ private slots:
         QVERIFY(app.tapItem(QStringLiteral("Outro endereço")));
         QTRY_VERIFY_WITH_TIMEOUT(app.isVisible("pnFalha"), loadTimeout);
 
-        UrlRecorder desktop(QStringLiteral("http"));
+        UrlRecorder desktop({QStringLiteral("http")});
         clickItem(app.page, "btAbrirNavegador");
         QCOMPARE(desktop.urls, QList<QUrl>{address});
 

@@ -158,8 +158,8 @@ QStringList problems(const QList<Content::Table> &tables)
                 out << rowName(contatos, row) + QStringLiteral(": ") + QLatin1String(column) +
                            QStringLiteral(" is not 8 to 11 digits");
         }
-        if (!inRange(cell(contatos, row, QStringLiteral("cargo")), 0, 8))
-            out << rowName(contatos, row) + QStringLiteral(": cargo outside 0-8");
+        if (!inRange(cell(contatos, row, QStringLiteral("cargo")), 0, 10))
+            out << rowName(contatos, row) + QStringLiteral(": cargo outside 0-10");
         if (!inRange(cell(contatos, row, QStringLiteral("esfera")), 0, 2))
             out << rowName(contatos, row) + QStringLiteral(": esfera outside 0-2");
     }
@@ -455,12 +455,12 @@ private slots:
         QTest::newRow("phone with a space") << contatos << 0 << QStringLiteral("fone3_assessor")
                                             << QVariant(QStringLiteral("79 32263100"))
                                             << row("fone3_assessor is not 8 to 11 digits");
-        QTest::newRow("cargo 9") << contatos << 2 << QStringLiteral("cargo") << QVariant(qint64(9))
-                                 << row("cargo outside 0-8");
+        QTest::newRow("cargo 11") << contatos << 2 << QStringLiteral("cargo")
+                                  << QVariant(qint64(11)) << row("cargo outside 0-10");
         QTest::newRow("cargo -1") << contatos << 2 << QStringLiteral("cargo")
-                                  << QVariant(qint64(-1)) << row("cargo outside 0-8");
+                                  << QVariant(qint64(-1)) << row("cargo outside 0-10");
         QTest::newRow("cargo missing")
-            << contatos << 2 << QStringLiteral("cargo") << QVariant() << row("cargo outside 0-8");
+            << contatos << 2 << QStringLiteral("cargo") << QVariant() << row("cargo outside 0-10");
         QTest::newRow("esfera 3") << contatos << 3 << QStringLiteral("esfera")
                                   << QVariant(qint64(3)) << row("esfera outside 0-2");
 

@@ -7,6 +7,7 @@
 #include "account/sugestoes.h"
 #include "data/connection.h"
 #include "data/modulo.h"
+#include "screens/adicionais/adicionais.h"
 #include "screens/browser/browser.h"
 #include "screens/glossario/glossario.h"
 #include "screens/login/login.h"
@@ -46,16 +47,18 @@ public slots:
 
 // The classes whose invokable methods the designs call.
 const QList<const QMetaObject *> handlerClasses = {
-    &TfrmLogin::staticMetaObject,   &TCadastro::staticMetaObject,
-    &TSugestoes::staticMetaObject,  &TfrmGlossario::staticMetaObject,
-    &TfrmPoderes::staticMetaObject, &TfrmBrowser::staticMetaObject};
+    &TfrmLogin::staticMetaObject,     &TCadastro::staticMetaObject,
+    &TSugestoes::staticMetaObject,    &TfrmGlossario::staticMetaObject,
+    &TfrmPoderes::staticMetaObject,   &TfrmBrowser::staticMetaObject,
+    &TfrmAdicionais::staticMetaObject};
 
 QObject *instanceOf(Zavi &zavi, const QString &className)
 {
     TfrmLogin *login = zavi.screen<TfrmLogin>();
-    for (QObject *object : QList<QObject *>{
-             login, login->cadastro(), login->sugestoes(), zavi.screen<TfrmGlossario>(),
-             zavi.screen<TfrmPoderes>(), zavi.screen<TfrmBrowser>()}) {
+    for (QObject *object :
+         QList<QObject *>{login, login->cadastro(), login->sugestoes(),
+                          zavi.screen<TfrmGlossario>(), zavi.screen<TfrmPoderes>(),
+                          zavi.screen<TfrmBrowser>(), zavi.screen<TfrmAdicionais>()}) {
         if (className == QLatin1String(object->metaObject()->className()))
             return object;
     }
@@ -102,7 +105,7 @@ private slots:
         TfrmLogin *login = zavi.screen<TfrmLogin>();
         zavi.start(login);
         // Each handler finds something to do: a glossary shown, a dictionary of the powers,
-        // a web page that did not load, the forms filled.
+        // a web page that did not load, a contact's card, the forms filled.
         login->Button1Click();
         login->Button2Click();
         auto *poderes = zavi.screen<TfrmPoderes>();
@@ -111,6 +114,11 @@ private slots:
         TfrmBrowser::open(poderes, QStringLiteral("http://127.0.0.1:1/"), QStringLiteral("Página"),
                           QStringLiteral("frmPoderes"));
         zavi.screen<TfrmBrowser>()->FWebBrowserLoadingChanged(TfrmBrowser::LoadFailed);
+        login->Button3Click();
+        auto *adicionais = zavi.screen<TfrmAdicionais>();
+        adicionais->btAdicionaisContatosClick();
+        adicionais->btEstadualClick();
+        adicionais->lboxContatosItemClick(0);
         login->cadastro()->setEdEmail(QStringLiteral("ana@exemplo.com.br"));
         login->cadastro()->setEdNomeUsuario(QStringLiteral("Ana"));
         login->cadastro()->setCbPerfil(1);

@@ -61,14 +61,6 @@ void fill(const LocalDbFixture &db)
                 {e.id, e.idPoder, QString::fromUtf8(e.termo), QString::fromUtf8(e.definicao)});
 }
 
-// Waits until the page has slid fully into the window.
-bool pageInPlace(QQuickWindow *window, const char *page)
-{
-    return QTest::qWaitFor([&] {
-        return findItem(window, QString::fromLatin1(page))->mapToScene({0, 0}).x() == 0;
-    });
-}
-
 const QString signature =
     QStringLiteral("enviado através do ZAVI - Pautalex (https://zavi.app.br)");
 } // namespace

@@ -14,7 +14,6 @@
 #include "tests/fixtures.h"
 
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -32,28 +31,6 @@ const QString invitation =
                    "os profissionais do Jornalismo e do Direito. Com expressões, Termos "
                    "Jurídicos, Agenda de Contatos de Órgãos Públicos e muito mais.\n\n"
                    "https://zavi.app.br");
-
-// Records the addresses handed to the desktop, which opens nothing.
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-
-public:
-    UrlRecorder()
-    {
-        for (const char *scheme : {"mailto", "https"})
-            QDesktopServices::setUrlHandler(QLatin1String(scheme), this, "open");
-    }
-    ~UrlRecorder() override
-    {
-        for (const char *scheme : {"mailto", "https"})
-            QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
-    }
-    QList<QUrl> opened;
-
-public slots:
-    void open(const QUrl &url) { opened.append(url); }
-};
 
 // Waits until no page of the window is sliding.
 bool settled(QQuickWindow *window)
@@ -246,7 +223,7 @@ private slots:
         app.entry(QStringLiteral("Portaria"), QStringLiteral("Ato interno."));
         QQuickWindow *menu = app.zavi.window(app.login());
         QVERIFY(QTest::qWaitForWindowExposed(menu));
-        UrlRecorder urls;
+        UrlRecorder urls({QStringLiteral("mailto"), QStringLiteral("https")});
         QGuiApplication::clipboard()->setText(QStringLiteral("antes"));
 
         QQuickWindow *window = menu;
@@ -301,10 +278,10 @@ private slots:
             QTRY_VERIFY(findItem(window, "notice")->isVisible());
             QCOMPARE(findItem(window, "noticeText")->property("text").toString(),
                      QStringLiteral("Texto copiado."));
-            QCOMPARE(urls.opened, QList<QUrl>());
+            QCOMPARE(urls.urls, QList<QUrl>());
         } else {
-            QCOMPARE(urls.opened.size(), 1);
-            QCOMPARE(urls.opened.first(), way == QLatin1String("shareEmail")
+            QCOMPARE(urls.urls.size(), 1);
+            QCOMPARE(urls.urls.first(), way == QLatin1String("shareEmail")
                                               ? DesktopShareSheet::emailUrl(expected)
                                               : DesktopShareSheet::whatsAppUrl(expected));
             QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("antes"));

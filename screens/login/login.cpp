@@ -4,6 +4,7 @@
 #include "account/sugestoes.h"
 #include "data/dataset.h"
 #include "data/modulo.h"
+#include "screens/adicionais/adicionais.h"
 #include "screens/glossario/glossario.h"
 #include "screens/poderes/poderes.h"
 #include "shell/platform.h"
@@ -129,7 +130,11 @@ void TfrmLogin::Button2Click()
 
 void TfrmLogin::Button3Click()
 {
-    guarded([this] { dialogs()->showMessage(tr("Os Adicionais estarão disponíveis em breve.")); });
+    guarded([this] {
+        auto *adicionais = app()->screen<TfrmAdicionais>();
+        adicionais->tcAdicionais()->setPage(TfrmAdicionais::ti_0Adicionais);
+        moveTo(adicionais);
+    });
 }
 
 void TfrmLogin::SpeedButton1Click()

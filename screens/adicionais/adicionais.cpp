@@ -1,0 +1,236 @@
+#include "screens/adicionais/adicionais.h"
+
+#include "data/dataset.h"
+#include "data/modulo.h"
+#include "screens/browser/browser.h"
+#include "shell/listfilter.h"
+#include "shell/platform.h"
+#include "shell/tabcontrol.h"
+#include "shell/zavi.h"
+
+#include <iterator>
+
+namespace {
+const QString menuTitle = QStringLiteral("Adicionais");
+const QString contactsTitle = QStringLiteral("Contatos");
+
+// The head's title by the contact's `cargo`; the card and its shared text show it.
+const QString cargoTitles[] = {
+    QStringLiteral("Diretor(a)"),                   // 0
+    QStringLiteral("Presidente"),                   // 1
+    QStringLiteral("Secretário(a)"),                // 2
+    QStringLiteral("Superintendente"),              // 3
+    QStringLiteral("Procurador(a)-Geral"),          // 4
+    QStringLiteral("Defensor(a) Público(a)-Geral"), // 5
+    QStringLiteral("Advogado(a)-Geral"),            // 6
+    QStringLiteral("Prefeito(a)"),                  // 7
+    QStringLiteral("Governador(a)"),                // 8
+    QStringLiteral("Procurador(a)-Chefe"),          // 9
+    QStringLiteral("Delegado(a)-Geral"),            // 10
+};
+
+// No title for a code the app does not know.
+QString cargoTitle(qint64 code)
+{
+    return code >= 0 && code < qint64(std::size(cargoTitles)) ? cargoTitles[code] : QString();
+}
+} // namespace
+
+TfrmAdicionais::TfrmAdicionais(Zavi *app)
+    : TfrmPadrao(app, QStringLiteral("frmAdicionais"), QStringLiteral("Adicionais")),
+      m_contatos(app->DModulo()->uqryLocalContatos()), m_tcAdicionais(new TabControl(4, this)),
+      m_lboxContatos(new ListFilter(m_contatos, "orgao", this)), m_lbAdicionais(menuTitle),
+      m_share(this)
+{
+    connect(m_contatos, &Dataset::currentChanged, this, &TfrmAdicionais::cardChanged);
+    connect(m_contatos, &Dataset::activeChanged, this, &TfrmAdicionais::cardChanged);
+    m_share.OnBeforeExecute = [this] {
+        // A line whose value is missing stays, empty.
+        const auto line = [](const QString &caption, const QString &value) {
+            return value.isEmpty() ? QString() : caption + value;
+        };
+        const QString celulares = lbFoneAssessor1().isEmpty()
+                                      ? QString()
+                                      : QStringLiteral("Celular(es): ") + lbFoneAssessor1() +
+                                            QStringLiteral(" / ") + lbFoneAssessor2();
+        m_share.TextMessage = ShareText::join({
+            lbOrgao(),
+            lbSite(),
+            QString(),
+            lbCargo() + QStringLiteral(": ") + lbChefe(),
+            line(QStringLiteral("Telefone: "), lbFoneOrgao()),
+            line(QStringLiteral("E-mail: "), lbEmailOrgao()),
+            QString(),
+            QStringLiteral("Assessor(a) de Comunicação: ") + lbAssessor(),
+            line(QStringLiteral("Telefone: "), lbFoneSetor()),
+            line(QStringLiteral("E-mail: "), lbEmailSetor()),
+            celulares,
+            QString(),
+            ShareText::signatureLine(),
+        });
+    };
+}
+
+QString TfrmAdicionais::field(const char *name) const
+{
+    return m_contatos->asString(QLatin1String(name));
+}
+
+void TfrmAdicionais::setSearchText(const QString &text)
+{
+    if (!store(m_searchText, text))
+        return;
+    m_lboxContatos->setSearchText(text);
+    emit searchTextChanged();
+}
+
+void TfrmAdicionais::setLbAdicionais(const QString &title)
+{
+    if (store(m_lbAdicionais, title))
+        emit lbAdicionaisChanged();
+}
+
+void TfrmAdicionais::setSpheres(bool municipio, bool estado, bool brasil)
+{
+    if (m_spheres[Municipio] == municipio && m_spheres[Estado] == estado &&
+        m_spheres[Brasil] == brasil)
+        return;
+    m_spheres[Municipio] = municipio;
+    m_spheres[Estado] = estado;
+    m_spheres[Brasil] = brasil;
+    emit spheresChanged();
+}
+
+void TfrmAdicionais::FormShow()
+{
+    // Opened from the menu, on page 0: its title, and no sphere until "Contatos" finds
+    // them. Back from a contact's site, the card and the spheres stay as they were.
+    if (m_tcAdicionais->page() != ti_0Adicionais)
+        return;
+    setLbAdicionais(menuTitle);
+    setSpheres(false, false, false);
+}
+
+void TfrmAdicionais::btAdicionaisContatosClick()
+{
+    guarded([this] {
+        setLbAdicionais(contactsTitle);
+        Dataset *spheres = app()->DModulo()->uqryMunEstFed();
+        spheres->close();
+        spheres->open();
+        const auto present = [spheres](Esfera code) {
+            return spheres->locate(QStringLiteral("esfera"), int(code));
+        };
+        setSpheres(present(Municipio), present(Estado), present(Brasil));
+        m_tcAdicionais->goToPage(ti_1Esferas);
+    });
+}
+
+void TfrmAdicionais::chooseSphere(Esfera code)
+{
+    guarded([this, code] {
+        // Another sphere's organs start unfiltered.
+        setSearchText(QString());
+        m_contatos->requery(int(code));
+        m_tcAdicionais->goToPage(ti_2Contatos);
+    });
+}
+
+void TfrmAdicionais::btMunicipalClick()
+{
+    chooseSphere(Municipio);
+}
+
+void TfrmAdicionais::btEstadualClick()
+{
+    chooseSphere(Estado);
+}
+
+void TfrmAdicionais::btFederalClick()
+{
+    chooseSphere(Brasil);
+}
+
+void TfrmAdicionais::lboxContatosItemClick(int itemIndex)
+{
+    guarded([this, itemIndex] {
+        // The list goes one way: find the tapped organ's record in the query. When no
+        // record has its text, the card shows the current one.
+        m_contatos->locate(QStringLiteral("orgao"), m_lboxContatos->textAt(itemIndex));
+        if (store(m_lbCargo, cargoTitle(m_contatos->asInteger(QStringLiteral("cargo")))))
+            emit lbCargoChanged();
+        if (store(m_btCelAss2Visible, !lbFoneAssessor2().isEmpty()))
+            emit btCelAss2VisibleChanged();
+        m_tcAdicionais->goToPage(ti_3ContatosDetalhes);
+    });
+}
+
+void TfrmAdicionais::lbSiteClick()
+{
+    // The page is named after the organ whose site it is.
+    TfrmBrowser::open(this, lbSite(), lbOrgao(), QStringLiteral("frmAdicionais"));
+}
+
+void TfrmAdicionais::lbFoneOrgaoClick()
+{
+    prcLigarFone(lbFoneOrgao(), lbOrgao());
+}
+
+void TfrmAdicionais::lbFoneSetorClick()
+{
+    prcLigarFone(lbFoneSetor(), lbAssessor());
+}
+
+void TfrmAdicionais::lbFoneAssessor1Click()
+{
+    prcLigarFone(lbFoneAssessor1(), lbAssessor());
+}
+
+void TfrmAdicionais::lbFoneAssessor2Click()
+{
+    prcLigarFone(lbFoneAssessor2(), lbAssessor());
+}
+
+void TfrmAdicionais::prcLigarFone(const QString &number, const QString &callee)
+{
+    guarded([this, number, callee] {
+        // One question at a time: the number it names is the number called.
+        if (dialogs()->questionOpen())
+            return;
+        PhoneDialer *dialer = services()->phoneDialer();
+        if (!dialer) {
+            dialogs()->showMessage(tr("Esse dispositivo não realiza chamadas."));
+            return;
+        }
+        if (number.isEmpty())
+            return;
+        dialogs()->ask(tr("Deseja ligar para ") + callee + QLatin1Char('?'),
+                       [this, dialer, number](bool yes) {
+                           if (yes)
+                               guarded([dialer, &number] { dialer->call(number); });
+                       });
+    });
+}
+
+void TfrmAdicionais::btEsferasVoltarClick()
+{
+    guarded([this] {
+        m_tcAdicionais->goToPage(ti_0Adicionais);
+        setLbAdicionais(menuTitle);
+    });
+}
+
+void TfrmAdicionais::btVoltarContatosClick()
+{
+    guarded([this] { m_tcAdicionais->goToPage(ti_1Esferas); });
+}
+
+void TfrmAdicionais::btVoltarDetalhesClick()
+{
+    guarded([this] { m_tcAdicionais->goToPage(ti_2Contatos); });
+}
+
+void TfrmAdicionais::Image1Click()
+{
+    guarded([this] { m_share.Execute(QStringLiteral("Image1")); });
+}

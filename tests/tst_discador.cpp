@@ -1,0 +1,174 @@
+// The desktop's phone dialer, end to end under a real X server (ctest runs this test
+// under xvfb-run; the offscreen platform hands no link to the desktop). The desktop is
+// one of the test's own: where it has an application for tel: links, whose command
+// writes the link it is given to a file, "Sim" on the card's question hands it tel: and
+// the number; where it has none, the phone says that the device places no calls.
+
+#include "app/desktop.h"
+#include "screens/adicionais/adicionais.h"
+#include "screens/login/login.h"
+#include "shell/dialogs.h"
+#include "shell/zavi.h"
+#include "tests/fixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+const QString number = QStringLiteral("7932190000");
+
+bool writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+// A desktop of the test's own: its data and configuration folders, where only what the
+// test puts is found, with or without an application for tel: links.
+class TestDesktop
+{
+public:
+    explicit TestDesktop(bool withDialer)
+    {
+        for (const char *folder : {"data/applications", "config", "system"})
+            QDir(m_dir.path()).mkpath(QLatin1String(folder));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("data"))));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("config"))));
+        qputenv("XDG_DATA_DIRS", QFile::encodeName(m_dir.filePath(QStringLiteral("system"))));
+        qputenv("XDG_CONFIG_DIRS", QFile::encodeName(m_dir.filePath(QStringLiteral("system"))));
+        if (!withDialer)
+            return;
+        // The call lands whole: written aside, then renamed.
+        const QString program = m_dir.filePath(QStringLiteral("discador"));
+        const QString call = callFile();
+        m_ready = writeFile(program, QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1.tmp' && "
+                                                    "mv '%1.tmp' '%1'\n")
+                                         .arg(call)
+                                         .toUtf8()) &&
+                  QFile::setPermissions(program,
+                                        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) &&
+                  writeFile(m_dir.filePath(QStringLiteral("data/applications/discador.desktop")),
+                            QStringLiteral("[Desktop Entry]\nType=Application\nName=Discador\n"
+                                           "Exec=%1 %u\nMimeType=x-scheme-handler/tel;\n")
+                                .arg(program)
+                                .toUtf8()) &&
+                  writeFile(m_dir.filePath(QStringLiteral("config/mimeapps.list")),
+                            "[Default Applications]\nx-scheme-handler/tel=discador.desktop\n");
+    }
+    [[nodiscard]] bool ready() const { return m_ready; }
+    [[nodiscard]] QString callFile() const { return m_dir.filePath(QStringLiteral("chamada")); }
+
+private:
+    QTemporaryDir m_dir;
+    bool m_ready = true;
+};
+
+} // namespace
+
+class TestDiscador : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            QSKIP("needs an X server: ctest runs this test under xvfb-run");
+    }
+
+    void theDesktopsDialerTakesTheNumber_data()
+    {
+        QTest::addColumn<bool>("withDialer");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("called"); // what the dialer was handed, if anything
+        QTest::newRow("a dialer, Sim") << true << "questionYes"
+                                       << "tel:" + number;
+        QTest::newRow("a dialer, Não") << true << "questionNo" << QString();
+        QTest::newRow("no dialer") << false << QString() << QString();
+    }
+    void theDesktopsDialerTakesTheNumber()
+    {
+        QFETCH(bool, withDialer);
+        QFETCH(QString, answer);
+        QFETCH(QString, called);
+        TestDesktop desktop(withDialer);
+        QVERIFY(desktop.ready());
+        LocalDbFixture db;
+        db.registerUser(1, QStringLiteral("Ana"));
+        db.exec(QStringLiteral("DELETE FROM contatos_tb"));
+        db.exec(QStringLiteral("INSERT INTO contatos_tb (Id, orgao, fone1_gabinete, cargo, esfera) "
+                               "VALUES (1, 'Prefeitura de Aracaju', ?, 7, 0)"),
+                {number});
+
+        QQmlEngine engine;
+        prepareQml(engine);
+        DesktopServices services;
+        Zavi zavi(db.settings(), &services, &engine);
+        zavi.start(zavi.screen<TfrmLogin>());
+        QQuickWindow *menu = zavi.window(zavi.screen<TfrmLogin>());
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        clickItem(menu, "Button3"); // "Adicionais"
+        QQuickWindow *window = zavi.window(zavi.screen<TfrmAdicionais>());
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(pageInPlace(window, "ti_0Adicionais"));
+        clickItem(window, "btAdicionaisContatos");
+        QVERIFY(pageInPlace(window, "ti_1Esferas"));
+        clickItem(window, "btMunicipal");
+        QVERIFY(pageInPlace(window, "ti_2Contatos"));
+        clickListItem(window, "lboxContatos", 0);
+        QVERIFY(pageInPlace(window, "ti_3ContatosDetalhes"));
+
+        if (!withDialer) {
+            UrlRecorder handedOver({QStringLiteral("tel")});
+            clickItem(window, "lbFoneOrgao");
+            QQuickItem *message = findItem(window, "messageText");
+            QTRY_VERIFY(message->isVisible());
+            QCOMPARE(message->property("text").toString(),
+                     QStringLiteral("Esse dispositivo não realiza chamadas."));
+            QVERIFY(!findItem(window, "questionYes")->isVisible());
+            clickItem(window, "messageOk");
+            QTRY_VERIFY(!message->isVisible());
+            QCOMPARE(handedOver.urls, QList<QUrl>());
+            return;
+        }
+        clickItem(window, "lbFoneOrgao");
+        QTRY_VERIFY(findItem(window, "questionYes")->isVisible());
+        QCOMPARE(zavi.dialogs()->question(),
+                 QStringLiteral("Deseja ligar para Prefeitura de Aracaju?"));
+        clickItem(window, answer);
+        QTRY_VERIFY(!findItem(window, "questionYes")->isVisible());
+        QFile call(desktop.callFile());
+        if (called.isEmpty()) {
+            // The dialer would have been started by now.
+            QTest::qWait(2000);
+            QVERIFY(!call.exists());
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(call.exists(), 10000);
+            QVERIFY(call.open(QIODevice::ReadOnly));
+            QCOMPARE(QString::fromUtf8(call.readAll()), called);
+        }
+        QCOMPARE(zavi.dialogs()->shownMessages(), QStringList());
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    // The real desktop's way of opening links, and none of the session's own desktop:
+    // each case makes the desktop it needs.
+    if (!qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    for (const char *name : {"XDG_CURRENT_DESKTOP", "XDG_SESSION_DESKTOP", "DESKTOP_SESSION",
+                             "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID", "BROWSER"})
+        qunsetenv(name);
+    QGuiApplication app(argc, argv);
+    TestDiscador test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_discador.moc"
