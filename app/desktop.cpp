@@ -2,31 +2,63 @@
 
 #include <QDesktopServices>
 #include <QProcess>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
 // How long the desktop may take to name its application for tel: links.
 constexpr int queryTimeoutMs = 3000;
+// The first question waits until the window is up: it costs as much as a start.
+constexpr int firstQueryDelayMs = 2000;
 } // namespace
 
-bool DesktopDialer::available() const
+DesktopDialer::DesktopDialer()
 {
 #ifdef Q_OS_LINUX
-    // Handing over the link says nothing: the desktop takes it even when no application
-    // will. So ask the desktop first which application it would start.
-    QProcess query;
-    query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"),
-                                             QStringLiteral("x-scheme-handler/tel")});
-    if (!query.waitForFinished(queryTimeoutMs)) {
-        query.kill();
-        query.waitForFinished();
-        return false;
-    }
-    return query.exitStatus() == QProcess::NormalExit && query.exitCode() == 0 &&
-           !query.readAllStandardOutput().trimmed().isEmpty();
-#else
-    return false;
+    m_query = new QProcess;
+    QObject::connect(m_query, &QProcess::finished, m_query,
+                     [this](int exitCode, QProcess::ExitStatus status) {
+                         m_answer = status == QProcess::NormalExit && exitCode == 0 &&
+                                    !m_query->readAllStandardOutput().trimmed().isEmpty();
+                     });
+    QObject::connect(m_query, &QProcess::errorOccurred, m_query,
+                     [this](QProcess::ProcessError error) {
+                         if (error == QProcess::FailedToStart)
+                             m_answer = false;
+                     });
+    QTimer::singleShot(firstQueryDelayMs, m_query, [this] { ask(); });
 #endif
+}
+
+DesktopDialer::~DesktopDialer()
+{
+    delete m_query;
+}
+
+void DesktopDialer::ask()
+{
+    // Asking again while the desktop still answers the last question changes nothing.
+    if (m_query->state() != QProcess::NotRunning)
+        return;
+    m_query->start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"),
+                                                QStringLiteral("x-scheme-handler/tel")});
+}
+
+bool DesktopDialer::available()
+{
+    if (!m_query)
+        return false;
+    if (m_answer) {
+        const bool known = *m_answer;
+        ask();
+        return known;
+    }
+    ask();
+    if (!m_query->waitForFinished(queryTimeoutMs)) {
+        m_query->kill();
+        m_query->waitForFinished();
+    }
+    return m_answer.value_or(false);
 }
 
 void DesktopDialer::call(const QString &number)

@@ -42,8 +42,11 @@ public:
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("config"))));
         qputenv("XDG_DATA_DIRS", QFile::encodeName(m_dir.filePath(QStringLiteral("system"))));
         qputenv("XDG_CONFIG_DIRS", QFile::encodeName(m_dir.filePath(QStringLiteral("system"))));
-        if (!withDialer)
-            return;
+        if (withDialer)
+            installDialer();
+    }
+    void installDialer()
+    {
         // The call lands whole: written aside, then renamed.
         const QString program = m_dir.filePath(QStringLiteral("discador"));
         const QString call = callFile();
@@ -80,6 +83,18 @@ private slots:
     {
         if (qEnvironmentVariableIsEmpty("DISPLAY"))
             QSKIP("needs an X server: ctest runs this test under xvfb-run");
+    }
+
+    // A dialer installed while the app runs is found: the tap after the desktop's
+    // next answer calls through it.
+    void aDialerInstalledLaterIsFound()
+    {
+        TestDesktop desktop(false);
+        DesktopDialer dialer;
+        QVERIFY(!dialer.available());
+        desktop.installDialer();
+        QVERIFY(desktop.ready());
+        QTRY_VERIFY_WITH_TIMEOUT(dialer.available(), 10000);
     }
 
     void theDesktopsDialerTakesTheNumber_data()
