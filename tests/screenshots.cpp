@@ -23,6 +23,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 
 namespace {
@@ -99,6 +100,8 @@ int main(int argc, char *argv[])
     db.registerUser(7, QStringLiteral("Ana Souza"));
     login->hide();
     login->show();
+    // The update would move the pages on its own between the pictures.
+    login->tmAtualizar()->stop();
     const char *names[] = {"menu", "boasvindas", "cadastrar", "sobre", "atualizar", "sugestoes"};
     for (int page : {0, 3, 4}) {
         login->tcLogin()->setPage(page);
