@@ -11,6 +11,7 @@
 #include "shell/listfilter.h"
 #include "shell/tabcontrol.h"
 #include "shell/zavi.h"
+#include "tests/designedapp.h"
 #include "tests/fixtures.h"
 #include "tests/webfixtures.h"
 
@@ -535,18 +536,11 @@ private slots:
     {
         WebServer server;
         fill(*m_db, server.url(QStringLiteral("/prefeitura")).toString());
-        QQmlEngine engine;
-        prepareQml(engine);
-        TestServices services;
-        Zavi zavi(m_db->settings(), &services, &engine);
-        zavi.start(zavi.screen<TfrmLogin>());
-        QQuickWindow *menu = zavi.window(zavi.screen<TfrmLogin>());
-        QVERIFY(QTest::qWaitForWindowExposed(menu));
-        clickItem(menu, "Button3"); // "Adicionais"
-        TfrmAdicionais *a = zavi.screen<TfrmAdicionais>();
-        QQuickWindow *window = zavi.window(a);
-        QVERIFY(QTest::qWaitForWindowExposed(window));
-        QTRY_VERIFY(!menu->isVisible());
+        DesignedApp app(m_db->settings());
+        Zavi &zavi = app.zavi;
+        TestServices &services = app.services;
+        QQuickWindow *window = app.open<TfrmAdicionais>("Button3"); // "Adicionais"
+        QVERIFY(window);
         QCOMPARE(window->title(), QStringLiteral("Adicionais"));
         QQuickItem *pages = findItem(window, "tcAdicionais");
         QQuickItem *title = findItem(window, "lbAdicionais");
@@ -674,7 +668,7 @@ private slots:
         }
 
         clickItem(window, "btMenu");
-        QTRY_VERIFY(menu->isVisible());
+        QTRY_VERIFY(app.menu()->isVisible());
         QTRY_VERIFY(!window->isVisible());
         QCOMPARE(zavi.dialogs()->shownMessages(), QStringList());
     }

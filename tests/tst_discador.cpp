@@ -9,6 +9,7 @@
 #include "screens/login/login.h"
 #include "shell/dialogs.h"
 #include "shell/zavi.h"
+#include "tests/designedapp.h"
 #include "tests/fixtures.h"
 
 #include <QDir>
@@ -121,16 +122,11 @@ private slots:
                                "VALUES (1, 'Prefeitura de Aracaju', ?, 7, 0)"),
                 {number});
 
-        QQmlEngine engine;
-        prepareQml(engine);
         DesktopServices services;
-        Zavi zavi(db.settings(), &services, &engine);
-        zavi.start(zavi.screen<TfrmLogin>());
-        QQuickWindow *menu = zavi.window(zavi.screen<TfrmLogin>());
-        QVERIFY(QTest::qWaitForWindowExposed(menu));
-        clickItem(menu, "Button3"); // "Adicionais"
-        QQuickWindow *window = zavi.window(zavi.screen<TfrmAdicionais>());
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        DesignedApp app(db.settings(), &services);
+        Zavi &zavi = app.zavi;
+        QQuickWindow *window = app.open<TfrmAdicionais>("Button3"); // "Adicionais"
+        QVERIFY(window);
         QVERIFY(pageInPlace(window, "ti_0Adicionais"));
         clickItem(window, "btAdicionaisContatos");
         QVERIFY(pageInPlace(window, "ti_1Esferas"));

@@ -7,6 +7,7 @@
 #include "shell/listfilter.h"
 #include "shell/tabcontrol.h"
 #include "shell/zavi.h"
+#include "tests/designedapp.h"
 #include "tests/fixtures.h"
 
 #include <QAbstractItemModelTester>
@@ -183,17 +184,9 @@ private slots:
 
     void realDesignOpensATermAndGoesBack()
     {
-        QQmlEngine engine;
-        prepareQml(engine);
-        TestServices services;
-        Zavi zavi(m_db->settings(), &services, &engine);
-        zavi.start(zavi.screen<TfrmLogin>());
-        QQuickWindow *menu = zavi.window(zavi.screen<TfrmLogin>());
-        QVERIFY(QTest::qWaitForWindowExposed(menu));
-        clickItem(menu, "Button1");
-        QQuickWindow *window = zavi.window(zavi.screen<TfrmGlossario>());
-        QVERIFY(QTest::qWaitForWindowExposed(window));
-        QTRY_VERIFY(!menu->isVisible());
+        DesignedApp app(m_db->settings());
+        QQuickWindow *window = app.open<TfrmGlossario>("Button1"); // "Glossário"
+        QVERIFY(window);
         QCOMPARE(window->title(), QStringLiteral("Glossário"));
 
         QQuickItem *list = findItem(window, "lboxGlossario");
@@ -206,7 +199,7 @@ private slots:
                  QStringLiteral("Processo por crime."));
 
         clickItem(window, "btMenu");
-        QTRY_VERIFY(menu->isVisible());
+        QTRY_VERIFY(app.menu()->isVisible());
         QTRY_VERIFY(!window->isVisible());
     }
 
@@ -220,15 +213,9 @@ private slots:
         for (int i = 0; i < 30; ++i)
             m_db->exec(QStringLiteral("INSERT INTO termos_tb VALUES (?, ?, 'x')"),
                        {100 + i, QStringLiteral("Termo %1").arg(i, 2, 10, QLatin1Char('0'))});
-        QQmlEngine engine;
-        prepareQml(engine);
-        TestServices services;
-        Zavi zavi(m_db->settings(), &services, &engine);
-        zavi.start(zavi.screen<TfrmLogin>());
-        QVERIFY(QTest::qWaitForWindowExposed(zavi.window(zavi.screen<TfrmLogin>())));
-        clickItem(zavi.window(zavi.screen<TfrmLogin>()), "Button1");
-        QQuickWindow *window = zavi.window(zavi.screen<TfrmGlossario>());
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        DesignedApp app(m_db->settings());
+        QQuickWindow *window = app.open<TfrmGlossario>("Button1"); // "Glossário"
+        QVERIFY(window);
         QQuickItem *list = findItem(window, "lboxGlossario");
         QTRY_COMPARE(list->property("count").toInt(), terms.size() + 31);
         QVERIFY(!findItem(window, "TabItem2")->isVisible());

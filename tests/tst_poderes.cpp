@@ -9,6 +9,7 @@
 #include "shell/listfilter.h"
 #include "shell/tabcontrol.h"
 #include "shell/zavi.h"
+#include "tests/designedapp.h"
 #include "tests/fixtures.h"
 
 #include <QAbstractItemModelTester>
@@ -289,18 +290,12 @@ private slots:
 
     void realDesignReadsAnEntrySharesItAndStepsBack()
     {
-        QQmlEngine engine;
-        prepareQml(engine);
-        TestServices services;
-        Zavi zavi(m_db->settings(), &services, &engine);
-        zavi.start(zavi.screen<TfrmLogin>());
-        QQuickWindow *menu = zavi.window(zavi.screen<TfrmLogin>());
-        QVERIFY(QTest::qWaitForWindowExposed(menu));
-        clickItem(menu, "Button2"); // "Esferas de Poder"
-        TfrmPoderes *p = zavi.screen<TfrmPoderes>();
-        QQuickWindow *window = zavi.window(p);
-        QVERIFY(QTest::qWaitForWindowExposed(window));
-        QTRY_VERIFY(!menu->isVisible());
+        DesignedApp app(m_db->settings());
+        Zavi &zavi = app.zavi;
+        TestServices &services = app.services;
+        QQuickWindow *window = app.open<TfrmPoderes>("Button2"); // "Esferas de Poder"
+        QVERIFY(window);
+        TfrmPoderes *p = zavi.existing<TfrmPoderes>();
         QCOMPARE(window->title(), QStringLiteral("Poderes"));
         QQuickItem *pages = findItem(window, "tcPoderes");
         QQuickItem *title = findItem(window, "lbPoderes");
@@ -360,7 +355,7 @@ private slots:
         QCOMPARE(findItem(window, "ListView2")->property("count").toInt(), 2);
 
         clickItem(window, "btMenu");
-        QTRY_VERIFY(menu->isVisible());
+        QTRY_VERIFY(app.menu()->isVisible());
         QTRY_VERIFY(!window->isVisible());
     }
 
