@@ -282,8 +282,8 @@ private slots:
         } else {
             QCOMPARE(urls.urls.size(), 1);
             QCOMPARE(urls.urls.first(), way == QLatin1String("shareEmail")
-                                              ? DesktopShareSheet::emailUrl(expected)
-                                              : DesktopShareSheet::whatsAppUrl(expected));
+                                            ? DesktopShareSheet::emailUrl(expected)
+                                            : DesktopShareSheet::whatsAppUrl(expected));
             QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("antes"));
         }
         QCOMPARE(app.zavi.dialogs()->shownMessages(), QStringList());
