@@ -14,7 +14,7 @@
 #include "shell/platform.h"
 #include "shell/zavi.h"
 
-#include <QCoreApplication>
+#include <QScopeGuard>
 #include <QThread>
 
 namespace {
@@ -205,12 +205,14 @@ void TCadastro::prcVerificarEmail()
     // Moving the focus at the end makes the field report its exit: one check at a time.
     if (m_checkingEmail)
         return;
+    m_checkingEmail = true;
+    auto checked = qScopeGuard([this] { m_checkingEmail = false; });
     if (!EmailValido(m_edEmail)) {
         m_form->dialogs()->showMessage(tr("Email inválido"));
         return;
     }
-    m_checkingEmail = true;
     enableDetails();
+    checked.dismiss(); // the answer's handler ends the check
     m_pages.calls->call<UserRecord>(
         QStringLiteral("edEmail"), tr("Aguarde..."),
         [email = m_edEmail](RemoteAccount &account) {
@@ -218,7 +220,7 @@ void TCadastro::prcVerificarEmail()
             return readUser(openRemoteUser(account, email));
         },
         [this](Outcome<UserRecord> outcome) {
-            const auto done = qScopeGuard([this] { m_checkingEmail = false; });
+            const auto checked = qScopeGuard([this] { m_checkingEmail = false; });
             const UserRecord user = outcome.take();
             if (user.found) {
                 setEdNomeUsuario(user.nome);
