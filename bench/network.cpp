@@ -9,6 +9,7 @@
 
 #include "account/cadastro.h"
 #include "account/sugestoes.h"
+#include "bench/stallprobe.h"
 #include "screens/login/login.h"
 #include "shell/dialogs.h"
 #include "shell/tabcontrol.h"
@@ -16,13 +17,11 @@
 #include "tests/fixtures.h"
 #include "tests/netfixtures.h"
 
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QTest>
 #include <QTimer>
-#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -46,30 +45,17 @@ struct Figures
     QString outcome;
 };
 
-// Taps, then serves the event loop until the call has been answered, while a 1 ms timer
-// records the longest gap between two of its turns.
+// Taps, then serves the event loop until the call has been answered.
 Figures measure(Zavi &zavi, TfrmLogin *login, const Call &call)
 {
-    QElapsedTimer clock;
-    qint64 last = 0;
-    qint64 longest = 0;
-    QTimer probe;
-    probe.setTimerType(Qt::PreciseTimer);
-    probe.setInterval(1);
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        longest = std::max(longest, now - last);
-        last = now;
-    });
+    StallProbe probe;
     probe.start();
-    clock.start();
     call.tap(login);
     if (!callsAnswered(zavi))
         qFatal("%s: the call never ended", call.name);
-    const qint64 end = clock.nsecsElapsed();
-    longest = std::max(longest, end - last);
+    const double total = probe.stop();
     const QStringList messages = zavi.dialogs()->shownMessages();
-    return {end / 1e6, longest / 1e6,
+    return {total, probe.longestMs(),
             messages.isEmpty() ? QStringLiteral("page %1").arg(login->tcLogin()->page())
                                : messages.last().section(u'\n', 0, 0)};
 }
