@@ -2,17 +2,19 @@
 
 #include "account/cadastro.h"
 
+#include "account/calls.h"
 #include "data/connection.h"
 #include "data/dataset.h"
 #include "data/errors.h"
 #include "data/modulo.h"
+#include "data/remoteaccount.h"
 #include "data/settings.h"
 #include "shell/dialogs.h"
 #include "shell/form.h"
 #include "shell/platform.h"
 #include "shell/zavi.h"
 
-#include <QCoreApplication>
+#include <QScopeGuard>
 #include <QThread>
 
 namespace {
@@ -27,11 +29,22 @@ int validIndex(int index, qsizetype count)
 }
 
 // The server's records of an e-mail, in uqryRemotoUsuario.
-Dataset *openRemoteUser(TDModulo *dm, const QString &email)
+Dataset *openRemoteUser(RemoteAccount &account, const QString &email)
 {
-    Dataset *usuario = dm->uqryRemotoUsuario();
+    Dataset *usuario = account.uqryRemotoUsuario();
     usuario->requery(email);
     return usuario;
+}
+
+// The current record of uqryRemotoUsuario; empty texts and zeros when there is none.
+UserRecord readUser(const Dataset *usuario)
+{
+    return {usuario->recordCount() > 0,
+            usuario->asInteger(QStringLiteral("usuario_id")),
+            usuario->asString(QStringLiteral("nome")),
+            usuario->asString(QStringLiteral("email")),
+            int(usuario->asInteger(QStringLiteral("PerfilProfissional"))),
+            int(usuario->asInteger(QStringLiteral("UF")))};
 }
 } // namespace
 
@@ -161,61 +174,77 @@ bool TCadastro::EmailValido(const QString &text)
 void TCadastro::SpeedButton3Click()
 {
     guarded([this] {
-        Dialogs *activity = m_form->dialogs();
-        activity->setActivityText(tr("Aguarde..."));
-        activity->showActivity();
-        try {
-            activity->setActivityText(tr("Conectando a base de dados do Zavi..."));
-            QCoreApplication::processEvents(); // let the dialog show before the wait
-            QThread::msleep(100);
-            dm()->uniConnRemoto()->open();
-            m_pages.switchUpdates(false);
-            m_pages.showForm();
-            m_form->setFocus(QStringLiteral("edEmail"));
-            activity->hideActivity();
-        } catch (const std::exception &) {
-            activity->hideActivity();
-            activity->showMessage(tr("Sem conexão com a Internet."));
-        }
+        m_pages.calls->tap(QStringLiteral("SpeedButton3"), [this] {
+            Dialogs *activity = m_form->dialogs();
+            activity->setActivityText(tr("Aguarde..."));
+            activity->showActivity();
+            m_pages.calls->call<bool>(
+                QStringLiteral("SpeedButton3"), tr("Conectando a base de dados do Zavi..."),
+                [](RemoteAccount &account) {
+                    QThread::msleep(100);
+                    account.uniConnRemoto()->open();
+                    return true;
+                },
+                [this](Outcome<bool> connected) {
+                    try {
+                        connected.take();
+                    } catch (const std::exception &) {
+                        m_form->dialogs()->showMessage(tr("Sem conexão com a Internet."));
+                        return;
+                    }
+                    m_pages.switchUpdates(false);
+                    m_pages.showForm();
+                    m_form->setFocus(QStringLiteral("edEmail"));
+                });
+        });
     });
 }
 
 void TCadastro::prcVerificarEmail()
 {
-    // Moving the focus below makes the field report its exit: one check at a time.
+    // Moving the focus at the end makes the field report its exit: one check at a time.
     if (m_checkingEmail)
         return;
     m_checkingEmail = true;
-    const auto done = qScopeGuard([this] { m_checkingEmail = false; });
-
+    auto checked = qScopeGuard([this] { m_checkingEmail = false; });
     if (!EmailValido(m_edEmail)) {
         m_form->dialogs()->showMessage(tr("Email inválido"));
         return;
     }
     enableDetails();
-    dm()->reconnectRemote();
-    Dataset *usuario = openRemoteUser(dm(), m_edEmail);
-    if (usuario->recordCount() > 0) {
-        setEdNomeUsuario(usuario->asString(QStringLiteral("nome")));
-        setCbPerfil(int(usuario->asInteger(QStringLiteral("PerfilProfissional"))));
-        setCbUF(int(usuario->asInteger(QStringLiteral("UF"))));
-    } else {
-        setEdNomeUsuario({});
-        setCbPerfil(-1);
-        setCbUF(-1);
-    }
-    m_form->setFocus(QStringLiteral("edNomeUsuario"));
+    checked.dismiss(); // the answer's handler ends the check
+    m_pages.calls->call<UserRecord>(
+        QStringLiteral("edEmail"), tr("Aguarde..."),
+        [email = m_edEmail](RemoteAccount &account) {
+            account.reconnectRemote();
+            return readUser(openRemoteUser(account, email));
+        },
+        [this](Outcome<UserRecord> outcome) {
+            const auto checked = qScopeGuard([this] { m_checkingEmail = false; });
+            const UserRecord user = outcome.take();
+            if (user.found) {
+                setEdNomeUsuario(user.nome);
+                setCbPerfil(user.perfil);
+                setCbUF(user.uf);
+            } else {
+                setEdNomeUsuario({});
+                setCbPerfil(-1);
+                setCbUF(-1);
+            }
+            m_form->setFocus(QStringLiteral("edNomeUsuario"));
+        });
 }
 
 void TCadastro::edEmailExit()
 {
-    guarded([this] { prcVerificarEmail(); });
+    guarded(
+        [this] { m_pages.calls->tap(QStringLiteral("edEmail"), [this] { prcVerificarEmail(); }); });
 }
 
 void TCadastro::edEmailKeyUp(int key)
 {
     if (isReturn(key))
-        guarded([this] { prcVerificarEmail(); });
+        edEmailExit();
 }
 
 // Return moves the focus on, in the page's tab order.
@@ -239,85 +268,96 @@ void TCadastro::cbUFKeyUp(int key)
 
 void TCadastro::btCadastroClick()
 {
-    guarded([this] {
-        // The tap moved the focus off the e-mail field, whose check may already have
-        // said what is wrong: one tap, one message.
-        if (m_form->dialogs()->messageOpen())
-            return;
-        const struct
-        {
-            bool failed;
-            const char *control;
-            QString message;
-        } checks[] = {
-            {m_edEmail.isEmpty(), "edEmail", tr("Favor preencher seu e-mail.")},
-            {m_edNomeUsuario.isEmpty(), "edNomeUsuario", tr("Favor preencher com seu nome.")},
-            {m_cbPerfil < 0, "cbPerfil", tr("Escolha o Perfil mais adequado para você.")},
-            {m_cbUF < 0, "cbUF", tr("Favor selecionar seu Estado")},
-        };
-        for (const auto &check : checks) {
-            if (check.failed) {
-                m_form->setFocus(QString::fromLatin1(check.control));
-                m_form->dialogs()->showMessage(check.message);
-                return;
-            }
-        }
-        const int uf = m_cbUF;
-
-        dm()->reconnectRemote();
-        Dataset *usuario = openRemoteUser(dm(), m_edEmail);
-        try {
-            postRemoteUser(usuario, uf);
-        } catch (const DbError &e) {
-            // Another device registered the e-mail since the look-up: that record is this
-            // user's, and the save edits it as it edits one found at once.
-            if (e.kind() != DbError::Kind::DuplicateKey ||
-                usuario->state() != Dataset::State::Insert)
-                throw;
-            usuario = openRemoteUser(dm(), m_edEmail);
-            postRemoteUser(usuario, uf);
-        }
-
-        dm()->reconnectLocal();
-        const QVariantList user = {usuario->asInteger(QStringLiteral("usuario_id")),
-                                   usuario->asString(QStringLiteral("nome")),
-                                   usuario->asString(QStringLiteral("email")), estados().at(uf)};
-        // The file holds one user row; a file that has lost it gets it back.
-        if (dm()->executeLocal(
-                QStringLiteral("UPDATE usuarios_tb SET usuario_id=?, nome=?, email=?, UF=?"),
-                user) == 0)
-            dm()->executeLocal(QStringLiteral("INSERT INTO usuarios_tb (usuario_id, nome, email, "
-                                              "UF) VALUES (?, ?, ?, ?)"),
-                               user);
-        Dataset *local = dm()->uqryLocalUsuario();
-        local->close();
-        local->open();
-        m_pages.showMenu();
-        m_pages.switchUpdates(true);
-    });
+    guarded([this] { m_pages.calls->tap(QStringLiteral("btCadastro"), [this] { save(); }); });
 }
 
-void TCadastro::postRemoteUser(Dataset *usuario, int uf)
+void TCadastro::save()
+{
+    // The tap moved the focus off the e-mail field, whose check may already have said
+    // what is wrong: one tap, one message.
+    if (m_form->dialogs()->messageOpen())
+        return;
+    const struct
+    {
+        bool failed;
+        const char *control;
+        QString message;
+    } checks[] = {
+        {m_edEmail.isEmpty(), "edEmail", tr("Favor preencher seu e-mail.")},
+        {m_edNomeUsuario.isEmpty(), "edNomeUsuario", tr("Favor preencher com seu nome.")},
+        {m_cbPerfil < 0, "cbPerfil", tr("Escolha o Perfil mais adequado para você.")},
+        {m_cbUF < 0, "cbUF", tr("Favor selecionar seu Estado")},
+    };
+    for (const auto &check : checks) {
+        if (check.failed) {
+            m_form->setFocus(QString::fromLatin1(check.control));
+            m_form->dialogs()->showMessage(check.message);
+            return;
+        }
+    }
+    const int uf = m_cbUF;
+    // What the save writes, read here: the job runs on the worker's thread.
+    const UserRecord form{false, 0, m_edNomeUsuario, m_edEmail, m_cbPerfil, uf};
+    const QString password = m_form->app()->settings().newUserPassword();
+    const QDateTime registered(m_form->services()->now().date(), QTime(0, 0));
+
+    m_pages.calls->call<UserRecord>(
+        QStringLiteral("btCadastro"), tr("Aguarde..."),
+        [form, password, registered](RemoteAccount &account) {
+            account.reconnectRemote();
+            Dataset *usuario = openRemoteUser(account, form.email);
+            try {
+                postRemoteUser(usuario, form, password, registered);
+            } catch (const DbError &e) {
+                // Another device registered the e-mail since the look-up: that record is
+                // this user's, and the save edits it as it edits one found at once.
+                if (e.kind() != DbError::Kind::DuplicateKey ||
+                    usuario->state() != Dataset::State::Insert)
+                    throw;
+                usuario = openRemoteUser(account, form.email);
+                postRemoteUser(usuario, form, password, registered);
+            }
+            return readUser(usuario);
+        },
+        [this, uf](Outcome<UserRecord> outcome) {
+            const UserRecord posted = outcome.take();
+            dm()->reconnectLocal();
+            const QVariantList user = {posted.id, posted.nome, posted.email, estados().at(uf)};
+            // The file holds one user row; a file that has lost it gets it back.
+            if (dm()->executeLocal(
+                    QStringLiteral("UPDATE usuarios_tb SET usuario_id=?, nome=?, email=?, UF=?"),
+                    user) == 0)
+                dm()->executeLocal(QStringLiteral("INSERT INTO usuarios_tb (usuario_id, nome, "
+                                                  "email, UF) VALUES (?, ?, ?, ?)"),
+                                   user);
+            Dataset *local = dm()->uqryLocalUsuario();
+            local->close();
+            local->open();
+            m_pages.showMenu();
+            m_pages.switchUpdates(true);
+        });
+}
+
+void TCadastro::postRemoteUser(Dataset *usuario, const UserRecord &form, const QString &password,
+                               const QDateTime &registered)
 {
     if (usuario->recordCount() > 0) {
         usuario->edit();
-        usuario->setValue(QStringLiteral("nome"), m_edNomeUsuario);
-        usuario->setValue(QStringLiteral("email"), m_edEmail);
-        usuario->setValue(QStringLiteral("PerfilProfissional"), m_cbPerfil);
-        usuario->setValue(QStringLiteral("UF"), uf);
+        usuario->setValue(QStringLiteral("nome"), form.nome);
+        usuario->setValue(QStringLiteral("email"), form.email);
+        usuario->setValue(QStringLiteral("PerfilProfissional"), form.perfil);
+        usuario->setValue(QStringLiteral("UF"), form.uf);
     } else {
         // The password stored for new users is a deployment setting, never a constant.
-        const QString password = m_form->app()->settings().newUserPassword();
         if (password.isEmpty())
             throw AppError(tr("Não foi possível concluir o cadastro: o Zavi não está "
                               "configurado para receber novos usuários."));
         usuario->append();
-        usuario->setValue(QStringLiteral("nome"), m_edNomeUsuario);
-        usuario->setValue(QStringLiteral("email"), m_edEmail);
-        usuario->setValue(QStringLiteral("data_cadastro"),
-                          QDateTime(m_form->services()->now().date(), QTime(0, 0)));
-        usuario->setValue(QStringLiteral("PerfilProfissional"), m_cbPerfil);
-        usuario->setValue(QStringLiteral("UF"), uf);
+        usuario->setValue(QStringLiteral("nome"), form.nome);
+        usuario->setValue(QStringLiteral("email"), form.email);
+        usuario->setValue(QStringLiteral("data_cadastro"), registered);
+        usuario->setValue(QStringLiteral("PerfilProfissional"), form.perfil);
+        usuario->setValue(QStringLiteral("UF"), form.uf);
         usuario->setValue(QStringLiteral("senha"), password);
     }
     usuario->post();
@@ -326,14 +366,21 @@ void TCadastro::postRemoteUser(Dataset *usuario, int uf)
 void TCadastro::callPerfilClick()
 {
     guarded([this] {
-        Dataset *usuario =
-            openRemoteUser(dm(), dm()->uqryLocalUsuario()->asString(QStringLiteral("email")));
-        setEdEmail(usuario->asString(QStringLiteral("email")));
-        setEdNomeUsuario(usuario->asString(QStringLiteral("nome")));
-        setCbPerfil(int(usuario->asInteger(QStringLiteral("PerfilProfissional"))));
-        setCbUF(int(usuario->asInteger(QStringLiteral("UF"))));
-        enableDetails();
-        setProfileMode();
-        m_pages.showForm();
+        m_pages.calls->tap(QStringLiteral("callPerfil"), [this] {
+            m_pages.calls->call<UserRecord>(
+                QStringLiteral("callPerfil"), tr("Aguarde..."),
+                [email = dm()->uqryLocalUsuario()->asString(QStringLiteral("email"))](
+                    RemoteAccount &account) { return readUser(openRemoteUser(account, email)); },
+                [this](Outcome<UserRecord> outcome) {
+                    const UserRecord user = outcome.take();
+                    setEdEmail(user.email);
+                    setEdNomeUsuario(user.nome);
+                    setCbPerfil(user.perfil);
+                    setCbUF(user.uf);
+                    enableDetails();
+                    setProfileMode();
+                    m_pages.showForm();
+                });
+        });
     });
 }

@@ -2,6 +2,7 @@
 
 #include "account/pages.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
@@ -9,6 +10,17 @@
 class Dataset;
 class TForm;
 class TDModulo;
+
+// A user's record on the server, as the account's pages read and write it.
+struct UserRecord
+{
+    bool found = false;
+    qint64 id = 0;
+    QString nome;
+    QString email;
+    int perfil = 0;
+    int uf = 0;
+};
 
 // Registration and profile: the state and the handlers of the main screen's page 2
 // (and of "Cadastrar" on its welcome page, which leads there).
@@ -90,9 +102,12 @@ private:
     void cbUFChange();
     void enableDetails();
     void setProfileMode();
-    // Writes the form into the user's server record, found in `usuario` (the record
-    // looked up by e-mail), or into a new one; `uf` is the state noted for the save.
-    void postRemoteUser(Dataset *usuario, int uf);
+    void save();
+    // Writes `form` into the user's server record, found in `usuario` (the record looked
+    // up by e-mail), or into a new one with `password` and `registered`. Runs on the
+    // remote worker's thread.
+    static void postRemoteUser(Dataset *usuario, const UserRecord &form, const QString &password,
+                               const QDateTime &registered);
     [[nodiscard]] TDModulo *dm() const;
 
     TForm *m_form;

@@ -2,8 +2,10 @@
 
 #include <functional>
 
-// What the account pages need of the main screen that holds them: its page moves and
-// the content update's timer.
+class AccountCalls;
+
+// What the account pages need of the main screen that holds them: its page moves, the
+// content update's timer, and the calls to the server they share.
 struct AccountPages
 {
     // Slides to the registration and profile page.
@@ -12,4 +14,5 @@ struct AccountPages
     std::function<void()> showMenu;
     // Switches the content update's timer; enabling a running timer changes nothing.
     std::function<void(bool enabled)> switchUpdates;
+    AccountCalls *calls;
 };

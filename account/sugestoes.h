@@ -28,6 +28,8 @@ signals:
     void memMsgChanged();
 
 private:
+    void send();
+
     TForm *m_form;
     AccountPages m_pages;
     QString m_memMsg;

@@ -10,6 +10,8 @@
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QtQml/QQmlExtensionPlugin>
+#include <cstdio>
+#include <memory>
 #include <unistd.h>
 
 Q_IMPORT_QML_PLUGIN(ZaviPlugin)
@@ -42,8 +44,8 @@ int main(int argc, char *argv[])
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
     DesktopServices services;
-    Zavi zavi(Settings::fromEnvironment(), &services, &engine);
-    auto *frmLogin = zavi.screen<TfrmLogin>();
+    auto zavi = std::make_unique<Zavi>(Settings::fromEnvironment(), &services, &engine);
+    auto *frmLogin = zavi->screen<TfrmLogin>();
     // The main screen's end is the app's end. Not through quit(): that asks every window
     // to close, and a screen's window answers a close by running the screen's own close
     // (the main screen's closes it again, a secondary screen's returns to the menu).
@@ -51,7 +53,14 @@ int main(int argc, char *argv[])
         frmLogin, &TfrmLogin::closed, &app, [] { QCoreApplication::exit(0); },
         Qt::QueuedConnection);
     QObject::connect(
-        &zavi, &Zavi::startFailed, &app, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
-    zavi.start(frmLogin);
-    return app.exec();
+        zavi.get(), &Zavi::startFailed, &app, [] { QCoreApplication::exit(1); },
+        Qt::QueuedConnection);
+    zavi->start(frmLogin);
+    const int status = app.exec();
+    // The app's own end: its screens go, and the local database closes.
+    zavi.reset();
+    // A thread may still wait on the network, and that wait cannot be interrupted: the
+    // process ends here, never joining or tearing down under it any thread it owns.
+    std::fflush(nullptr);
+    _exit(status);
 }

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "data/remoteworker.h"
+
 #include <QHash>
 #include <QObject>
 #include <QVariantList>
 
 class Connection;
 class Dataset;
+class RemoteAccount;
 class Settings;
 struct ContentTable;
 
@@ -30,20 +33,26 @@ public:
     [[nodiscard]] Dataset *uqryLocalDicionarios() const;
     [[nodiscard]] Dataset *uqryLocalContatos() const;
 
-    // The server's side. Connecting is uniConnRemoto()->open(), a no-op when connected;
-    // opening a remote query connects first. Registration and suggestions use it.
-    [[nodiscard]] Connection *uniConnRemoto() const { return m_uniConnRemoto; }
-    [[nodiscard]] Dataset *uqryRemotoUsuario() const { return m_uqryRemotoUsuario; }
+    // The server's side. Registration, the profile and suggestions reach it through
+    // `job`, which runs on the remote worker's thread with the account's connection and
+    // queries (uniConnRemoto, uqryRemotoUsuario, uqryRemotoSugestoes), which live there;
+    // `done` then gets its outcome on `context`'s thread. Jobs run one at a time, in
+    // order.
+    template <typename T, typename Job>
+    void remote(QObject *context, Job job, std::function<void(Outcome<T>)> done)
+    {
+        m_remoteWorker->run<T>(
+            context, [account = m_account, job = std::move(job)] { return job(*account); },
+            std::move(done));
+    }
+    [[nodiscard]] RemoteWorker *remoteWorker() const { return m_remoteWorker; }
     [[nodiscard]] Dataset *uqryRemotoTabelas() const { return m_uqryRemotoTabelas; }
-    [[nodiscard]] Dataset *uqryRemotoSugestoes() const { return m_uqryRemotoSugestoes; }
     // The server's query that returns a whole content table.
     [[nodiscard]] Dataset *remoteQuery(const ContentTable &table) const;
     [[nodiscard]] Dataset *uqryRemotoGlossario() const;
     [[nodiscard]] Dataset *uqryRemotoPoderes() const;
     [[nodiscard]] Dataset *uqryRemotoDicionarios() const;
     [[nodiscard]] Dataset *uqryRemotoContatos() const;
-    // Disconnects uniConnRemoto (closing every query on it) and connects it afresh.
-    void reconnectRemote();
     // The content update's own connection to the same server: it holds a snapshot of the
     // server across the update's yields, which nothing run at a yield can join or cut.
     // uqryRemotoTabelas and the content queries run on it.
@@ -72,10 +81,9 @@ private:
     Dataset *m_uqryMunEstFed;
     QHash<QString, Dataset *> m_screenQueries; // by table key
 
-    Connection *m_uniConnRemoto = nullptr;
+    RemoteWorker *m_remoteWorker = nullptr;
+    RemoteAccount *m_account = nullptr; // on the remote worker's thread
     Connection *m_uniConnRemotoAtualizacao = nullptr;
-    Dataset *m_uqryRemotoUsuario = nullptr;
     Dataset *m_uqryRemotoTabelas = nullptr;
-    Dataset *m_uqryRemotoSugestoes = nullptr;
     QHash<QString, Dataset *> m_remoteQueries; // by table key
 };

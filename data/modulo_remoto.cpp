@@ -3,6 +3,7 @@
 #include "data/connection.h"
 #include "data/dataset.h"
 #include "data/modulo.h"
+#include "data/remoteaccount.h"
 #include "data/settings.h"
 #include "data/tables.h"
 
@@ -17,8 +18,8 @@ Connection *serverConnection(const Settings &settings, QObject *parent)
     connection->setHost(settings.remoteHost(), settings.remotePort());
     connection->setDatabaseName(settings.remoteDatabase());
     connection->setCredentials(settings.remoteUser(), settings.remotePassword());
-    // Every call blocks the screen: a dead or silent server must give up in bounded
-    // time. Found rows, not changed ones, tell whether an UPDATE reached its row.
+    // A dead or silent server must give up in bounded time. Found rows, not changed
+    // ones, tell whether an UPDATE reached its row.
     const int timeout = settings.remoteTimeoutSeconds();
     connection->setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;"
                                                  "MYSQL_OPT_READ_TIMEOUT=%2;"
@@ -32,7 +33,9 @@ Connection *serverConnection(const Settings &settings, QObject *parent)
 
 void TDModulo::createRemote(const Settings &settings)
 {
-    m_uniConnRemoto = serverConnection(settings, this);
+    m_remoteWorker = new RemoteWorker(this);
+    m_remoteWorker->setUp(
+        [this, &settings] { m_account = new RemoteAccount(settings, m_remoteWorker->home()); });
     m_uniConnRemotoAtualizacao = serverConnection(settings, this);
     // A snapshot holds still only in this isolation level, whatever the server's default.
     m_uniConnRemotoAtualizacao->setOpenCheck([connection =
@@ -41,21 +44,6 @@ void TDModulo::createRemote(const Settings &settings)
         if (!query.exec(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL REPEATABLE READ")))
             connection->fail(query.lastError());
     });
-
-    // The account may write a new user's password but never read one back.
-    m_uqryRemotoUsuario =
-        query(m_uniConnRemoto,
-              QStringLiteral("SELECT usuario_id, nome, email, data_cadastro, "
-                             "PerfilProfissional, UF FROM usuarios_tb WHERE email=:parEmail"),
-              {QStringLiteral("usuario_id"), QStringLiteral("nome"), QStringLiteral("email"),
-               QStringLiteral("data_cadastro"), QStringLiteral("PerfilProfissional"),
-               QStringLiteral("UF")});
-    m_uqryRemotoUsuario->setUpdateTable(QStringLiteral("usuarios_tb"),
-                                        QStringLiteral("usuario_id"));
-    m_uqryRemotoUsuario->setWriteOnly({QStringLiteral("senha")});
-    m_uqryRemotoUsuario->setRequired({QStringLiteral("nome"), QStringLiteral("email"),
-                                      QStringLiteral("senha"), QStringLiteral("data_cadastro"),
-                                      QStringLiteral("PerfilProfissional"), QStringLiteral("UF")});
 
     QStringList versionFields = ContentTables::versionColumns();
     versionFields.replace(versionFields.indexOf(QStringLiteral("registros")),
@@ -66,14 +54,6 @@ void TDModulo::createRemote(const Settings &settings)
     for (const ContentTable &table : ContentTables::all())
         m_remoteQueries.insert(table.key,
                                query(m_uniConnRemotoAtualizacao, table.remoteSql, table.columns));
-
-    m_uqryRemotoSugestoes = query(
-        m_uniConnRemoto, QStringLiteral("SELECT * FROM sugestoes_tb WHERE IdUser =:parIdUser"),
-        {QStringLiteral("Id"), QStringLiteral("IdUser"), QStringLiteral("Mensagm"),
-         QStringLiteral("Data"), QStringLiteral("Hora")});
-    m_uqryRemotoSugestoes->setUpdateTable(QStringLiteral("sugestoes_tb"), QStringLiteral("Id"));
-    m_uqryRemotoSugestoes->setRequired({QStringLiteral("IdUser"), QStringLiteral("Mensagm"),
-                                        QStringLiteral("Data"), QStringLiteral("Hora")});
 }
 
 Dataset *TDModulo::remoteQuery(const ContentTable &table) const
@@ -101,7 +81,40 @@ Dataset *TDModulo::uqryRemotoContatos() const
     return remoteQuery(ContentTables::byKey(QStringLiteral("tbContatos")));
 }
 
-void TDModulo::reconnectRemote()
+RemoteAccount::RemoteAccount(const Settings &settings, QObject *parent)
+    : QObject(parent), m_uniConnRemoto(serverConnection(settings, this))
+{
+    const auto dataset = [this](Connection *connection, const QString &sql,
+                                const QStringList &fields) {
+        auto *query = new Dataset(connection, sql, this);
+        query->setFields(fields);
+        return query;
+    };
+    // The account may write a new user's password but never read one back.
+    m_uqryRemotoUsuario =
+        dataset(m_uniConnRemoto,
+                QStringLiteral("SELECT usuario_id, nome, email, data_cadastro, "
+                               "PerfilProfissional, UF FROM usuarios_tb WHERE email=:parEmail"),
+                {QStringLiteral("usuario_id"), QStringLiteral("nome"), QStringLiteral("email"),
+                 QStringLiteral("data_cadastro"), QStringLiteral("PerfilProfissional"),
+                 QStringLiteral("UF")});
+    m_uqryRemotoUsuario->setUpdateTable(QStringLiteral("usuarios_tb"),
+                                        QStringLiteral("usuario_id"));
+    m_uqryRemotoUsuario->setWriteOnly({QStringLiteral("senha")});
+    m_uqryRemotoUsuario->setRequired({QStringLiteral("nome"), QStringLiteral("email"),
+                                      QStringLiteral("senha"), QStringLiteral("data_cadastro"),
+                                      QStringLiteral("PerfilProfissional"), QStringLiteral("UF")});
+
+    m_uqryRemotoSugestoes = dataset(
+        m_uniConnRemoto, QStringLiteral("SELECT * FROM sugestoes_tb WHERE IdUser =:parIdUser"),
+        {QStringLiteral("Id"), QStringLiteral("IdUser"), QStringLiteral("Mensagm"),
+         QStringLiteral("Data"), QStringLiteral("Hora")});
+    m_uqryRemotoSugestoes->setUpdateTable(QStringLiteral("sugestoes_tb"), QStringLiteral("Id"));
+    m_uqryRemotoSugestoes->setRequired({QStringLiteral("IdUser"), QStringLiteral("Mensagm"),
+                                        QStringLiteral("Data"), QStringLiteral("Hora")});
+}
+
+void RemoteAccount::reconnectRemote()
 {
     m_uniConnRemoto->close();
     m_uniConnRemoto->open();

@@ -76,8 +76,8 @@ Item {
         }
     }
 
-    // Shown over a wait that blocks the window; what is typed meanwhile stays with the
-    // field that has the focus.
+    // Shown while a call to the server waits: it takes the taps meanwhile, and what is
+    // typed stays with the field that has the focus.
     Box {
         objectName: "activityDialog"
         holdsKeyboard: false
@@ -86,6 +86,7 @@ Item {
             Layout.fillWidth: true
             spacing: 16
             BusyIndicator {
+                objectName: "activitySpinner"
                 running: layer.dialogs.activityVisible
             }
             Label {

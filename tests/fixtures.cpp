@@ -3,6 +3,8 @@
 #include "data/collation.h"
 #include "data/localdb.h"
 #include "data/sqlscript.h"
+#include "shell/dialogs.h"
+#include "shell/zavi.h"
 
 #include <QAbstractItemModel>
 #include <QCoreApplication>
@@ -296,4 +298,9 @@ QVariant RemoteDbFixture::scalar(const QString &sql, const QVariantList &values)
     if (!q.exec())
         qFatal("fixture: %s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
     return q.next() ? q.value(0) : QVariant();
+}
+
+bool callsAnswered(const Zavi &zavi)
+{
+    return QTest::qWaitFor([&] { return !zavi.dialogs()->activityVisible(); }, 30000);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/modulo.h"
 #include "data/settings.h"
 #include "shell/platform.h"
 
@@ -7,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrl>
 #include <QVariantList>
 #include <optional>
@@ -15,6 +17,7 @@ class QAbstractItemModel;
 class QQmlEngine;
 class QQuickItem;
 class QQuickWindow;
+class Zavi;
 
 // A fresh copy of the shipped local database in a folder of its own.
 class LocalDbFixture
@@ -144,3 +147,19 @@ void typeText(QQuickWindow *window, const QString &text);
 void clickListItem(QQuickWindow *window, const QString &listName, int index);
 // Waits until the page of the design named `page` has slid fully into the window.
 bool pageInPlace(QQuickWindow *window, const char *page);
+
+// Waits until the app's call to the server, if one waits, has been answered and the app
+// has gone on (the activity dialog is gone); false when it never is.
+bool callsAnswered(const Zavi &zavi);
+
+// Runs `job` on the data module's remote worker with the account's side of the server,
+// after every job given before it, and returns what it gives (or throws its error).
+template <typename T, typename Job> T onRemoteWorker(TDModulo *dm, Job job)
+{
+    std::optional<Outcome<T>> outcome;
+    QObject context;
+    dm->remote<T>(&context, std::move(job), [&](Outcome<T> given) { outcome = std::move(given); });
+    if (!QTest::qWaitFor([&] { return outcome.has_value(); }, 60000))
+        qFatal("the remote worker never answered");
+    return outcome->take();
+}

@@ -8,14 +8,18 @@
 #include <QTimer>
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-SilentPort::SilentPort() : m_fd(::socket(AF_INET, SOCK_STREAM, 0))
+SilentPort::SilentPort(int port) : m_fd(::socket(AF_INET, SOCK_STREAM, 0))
 {
+    const int reuse = 1;
+    ::setsockopt(m_fd, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(uint16_t(port));
     socklen_t length = sizeof address;
     auto *raw = reinterpret_cast<sockaddr *>(&address);
     if (m_fd < 0 || ::bind(m_fd, raw, length) != 0 || ::listen(m_fd, 4) != 0 ||
@@ -27,6 +31,12 @@ SilentPort::SilentPort() : m_fd(::socket(AF_INET, SOCK_STREAM, 0))
 SilentPort::~SilentPort()
 {
     ::close(m_fd);
+}
+
+bool SilentPort::reached(int timeoutMs) const
+{
+    pollfd waiting{m_fd, POLLIN, 0};
+    return ::poll(&waiting, 1, timeoutMs) == 1;
 }
 
 namespace {

@@ -10,11 +10,14 @@ class QThread;
 class SilentPort
 {
 public:
-    SilentPort();
+    // On `port`, or on a free one.
+    explicit SilentPort(int port = 0);
     ~SilentPort();
     SilentPort(const SilentPort &) = delete;
     SilentPort &operator=(const SilentPort &) = delete;
     [[nodiscard]] int port() const { return m_port; }
+    // Whether a client has connected, waiting up to `timeoutMs` for one.
+    [[nodiscard]] bool reached(int timeoutMs) const;
 
 private:
     int m_fd;

@@ -93,8 +93,12 @@ int main(int argc, char *argv[])
     capture(window, out.filePath(QStringLiteral("login-1-boasvindas.png")));
 
     login->cadastro()->SpeedButton3Click(); // "Cadastrar"
+    if (!callsAnswered(zavi))
+        qFatal("the server never answered");
     login->cadastro()->setEdEmail(QStringLiteral("novo@exemplo.com.br"));
     login->cadastro()->edEmailKeyUp(Qt::Key_Return);
+    if (!callsAnswered(zavi))
+        qFatal("the server never answered");
     capture(window, out.filePath(QStringLiteral("login-2-cadastro-novo.png")));
 
     db.registerUser(7, QStringLiteral("Ana Souza"));
@@ -108,6 +112,8 @@ int main(int argc, char *argv[])
         capture(window, out.filePath(QStringLiteral("login-%1-%2.png").arg(page).arg(names[page])));
     }
     login->callPerfilClick(); // the profile, loaded from the server
+    if (!callsAnswered(zavi))
+        qFatal("the server never answered");
     capture(window, out.filePath(QStringLiteral("login-2-%1.png").arg(names[2])));
     login->callFaleClick();
     login->sugestoes()->setMemMsg(

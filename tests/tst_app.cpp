@@ -3,11 +3,13 @@
 // sends when its close button is pressed.
 
 #include "tests/fixtures.h"
+#include "tests/netfixtures.h"
 
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <optional>
 #include <xcb/xcb.h>
 
 namespace {
@@ -63,10 +65,17 @@ bool requestClose(quint32 window)
     return handled;
 }
 
+// A left click at a point of the window.
+void tap(quint32 window, int x, int y)
+{
+    runTool({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(window),
+             QString::number(x), QString::number(y), QStringLiteral("click"), QStringLiteral("1")});
+}
+
 // build/zavi with only the settings a test gives it: no server, no configuration file.
 struct RunningApp
 {
-    explicit RunningApp(const QString &localDb)
+    explicit RunningApp(const QString &localDb, const QHash<QString, QString> &settings = {})
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const QString &name : environment.keys()) {
@@ -74,6 +83,8 @@ struct RunningApp
                 environment.remove(name);
         }
         environment.insert(QStringLiteral("ZAVI_LOCAL_DB"), localDb);
+        for (auto it = settings.cbegin(); it != settings.cend(); ++it)
+            environment.insert(it.key(), it.value());
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
         environment.insert(QStringLiteral("XDG_DATA_HOME"), home.path());
@@ -146,9 +157,7 @@ private slots:
         const QString id = QString::number(window);
         if (action == QLatin1String("Sair")) {
             // The right end of the bottom bar, 73 wide and 49 high.
-            runTool({QStringLiteral("mousemove"), QStringLiteral("--window"), id,
-                     QString::number(296 - 36), QString::number(541 - 24), QStringLiteral("click"),
-                     QStringLiteral("1")});
+            tap(window, 296 - 36, 541 - 24);
         } else if (action == QLatin1String("Return")) {
             runTool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), id});
             runTool({QStringLiteral("key"), QStringLiteral("Return")});
@@ -158,6 +167,51 @@ private slots:
         QVERIFY2(app.process.waitForFinished(endWaitMs), "the program did not end");
         QCOMPARE(app.process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(app.process.exitCode(), status);
+    }
+
+    // A call to a server that accepts and never answers waits on a thread of its own:
+    // the window's close control ends the program at once, long before the call would
+    // give up.
+    void closingWhileACallWaitsEndsTheProgram_data()
+    {
+        QTest::addColumn<bool>("registered"); // "Meu Perfil" on the menu, else "Cadastrar"
+        QTest::newRow("Cadastrar") << false;
+        QTest::newRow("Meu Perfil") << true;
+    }
+    void closingWhileACallWaitsEndsTheProgram()
+    {
+        QFETCH(bool, registered);
+        LocalDbFixture db;
+        if (registered)
+            db.registerUser(3, QStringLiteral("Ana"));
+        // The menu's content update tries the server a second after the start: it finds
+        // nothing listening and gives up at once; the port turns silent afterwards.
+        const int port = SilentPort().port();
+        std::optional<SilentPort> server;
+        if (!registered)
+            server.emplace(port);
+        RunningApp app(db.path(),
+                       {{QStringLiteral("ZAVI_REMOTE_HOST"), QStringLiteral("127.0.0.1")},
+                        {QStringLiteral("ZAVI_REMOTE_PORT"), QString::number(port)},
+                        {QStringLiteral("ZAVI_REMOTE_TIMEOUT"), QStringLiteral("60")}});
+        const quint32 window = app.window();
+        QVERIFY2(window, "no window showed");
+        if (registered) {
+            QTest::qWait(3000);
+            server.emplace(port);
+            // Twice the person icon, at the right end of the row of icons.
+            tap(window, 245, 426);
+            QTest::qWait(300);
+            tap(window, 245, 426);
+        } else {
+            tap(window, 296 / 2, 541 - 24 - 22); // "Cadastrar", at the foot of the page
+        }
+        QVERIFY2(server->reached(10000), "the call never reached the server");
+        QTest::qWait(500);
+        QVERIFY(requestClose(window));
+        QVERIFY2(app.process.waitForFinished(endWaitMs), "the program did not end");
+        QCOMPARE(app.process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(app.process.exitCode(), 0);
     }
 };
 

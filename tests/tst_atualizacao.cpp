@@ -711,9 +711,12 @@ private slots:
         bool inTransaction = false;
         atYield(2, [&] {
             inTransaction = scene.zavi->DModulo()->uniConnLocal()->inTransaction();
+            // Each call is answered while the reload waits at this yield.
             login->callPerfilClick();
+            QVERIFY(callsAnswered(*scene.zavi));
             login->cadastro()->setEdNomeUsuario(QStringLiteral("Ana Souza"));
             login->cadastro()->btCadastroClick();
+            QVERIFY(callsAnswered(*scene.zavi));
         });
         login->tmAtualizarTimer();
         QVERIFY(inTransaction);

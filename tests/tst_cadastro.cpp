@@ -5,15 +5,18 @@
 #include "account/sugestoes.h"
 #include "data/dataset.h"
 #include "data/modulo.h"
+#include "data/remoteaccount.h"
 #include "screens/login/login.h"
 #include "shell/dialogs.h"
 #include "shell/tabcontrol.h"
 #include "shell/zavi.h"
 #include "tests/fixtures.h"
+#include "tests/netfixtures.h"
 
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
 #include <QTimer>
@@ -39,6 +42,8 @@ struct App
     }
     TfrmLogin *login() const { return zavi.existing<TfrmLogin>(); }
     QStringList messages() const { return zavi.dialogs()->shownMessages(); }
+    // Waits until the server has answered the call that waits, and the app has gone on.
+    [[nodiscard]] bool answered() const { return callsAnswered(zavi); }
     int page() const { return login()->tcLogin()->page(); }
     void fill(const QString &email, const QString &name, int perfil, int uf) const
     {
@@ -74,17 +79,24 @@ void insertRemoteUser(const RemoteDbFixture &remote, const QString &email, const
 }
 
 // The app with its real design, on the welcome page of a fresh local copy.
+// `extra` settings; a `user` id other than 0 registers the device first.
 struct DesignApp
 {
-    DesignApp()
-        : zavi((prepareQml(engine),
-                remote.settings({{QStringLiteral("ZAVI_LOCAL_DB"), local.path()},
-                                 {QStringLiteral("ZAVI_NEW_USER_PASSWORD"), QStringLiteral("x")}})),
-               &services, &engine)
+    explicit DesignApp(const QHash<QString, QString> &extra = {}, int user = 0)
+        : zavi((prepareQml(engine), settings(extra, user)), &services, &engine)
     {
         zavi.start(zavi.screen<TfrmLogin>());
         window = zavi.window(zavi.screen<TfrmLogin>());
     }
+    Settings settings(QHash<QString, QString> extra, int user) const
+    {
+        if (user != 0)
+            local.registerUser(user, QStringLiteral("Ana"));
+        extra.insert(QStringLiteral("ZAVI_LOCAL_DB"), local.path());
+        extra.insert(QStringLiteral("ZAVI_NEW_USER_PASSWORD"), QStringLiteral("x"));
+        return remote.settings(extra);
+    }
+    TfrmLogin *login() const { return zavi.existing<TfrmLogin>(); }
     QString focused() const
     {
         return window->activeFocusItem() ? window->activeFocusItem()->objectName() : QString();
@@ -146,6 +158,10 @@ private slots:
         App app;
         QCOMPARE(app.page(), int(TfrmLogin::ti_1BoasVindas));
         app.login()->cadastro()->SpeedButton3Click();
+        QVERIFY(app.zavi.dialogs()->activityVisible());
+        QCOMPARE(app.zavi.dialogs()->activityText(),
+                 QStringLiteral("Conectando a base de dados do Zavi..."));
+        QVERIFY(app.answered());
         QCOMPARE(app.messages(), QStringList());
         QCOMPARE(app.page(), int(TfrmLogin::ti_2Cadastrar));
         QCOMPARE(app.login()->focusedControl(), QStringLiteral("edEmail"));
@@ -158,6 +174,7 @@ private slots:
     {
         App app({{QStringLiteral("ZAVI_REMOTE_PORT"), deadPort()}});
         app.login()->cadastro()->SpeedButton3Click();
+        QVERIFY(app.answered());
         QCOMPARE(app.messages(), QStringList{QStringLiteral("Sem conexão com a Internet.")});
         QCOMPARE(app.page(), int(TfrmLogin::ti_1BoasVindas));
         QVERIFY(!app.zavi.dialogs()->activityVisible());
@@ -170,7 +187,10 @@ private slots:
         app.login()->cadastro()->edEmailKeyUp(Qt::Key_Return);
         QCOMPARE(app.messages(), QStringList{QStringLiteral("Email inválido")});
         QVERIFY(!app.login()->cadastro()->detailsEnabled());
-        QVERIFY(!app.zavi.DModulo()->uqryRemotoUsuario()->active());
+        QVERIFY(!app.zavi.dialogs()->activityVisible());
+        QVERIFY(!onRemoteWorker<bool>(app.zavi.DModulo(), [](RemoteAccount &account) {
+            return account.uqryRemotoUsuario()->active();
+        }));
         app.login()->cadastro()->edEmailKeyUp(Qt::Key_A); // other keys do nothing
         QCOMPARE(app.messages().size(), 1);
     }
@@ -182,6 +202,7 @@ private slots:
                          25);
         app.login()->cadastro()->setEdEmail(QStringLiteral("ana@exemplo.com"));
         app.login()->cadastro()->edEmailExit();
+        QVERIFY(app.answered());
         QCOMPARE(app.messages(), QStringList());
         QVERIFY(app.login()->cadastro()->detailsEnabled());
         QCOMPARE(app.login()->cadastro()->edNomeUsuario(), QStringLiteral("Ana"));
@@ -192,6 +213,7 @@ private slots:
 
         app.login()->cadastro()->setEdEmail(QStringLiteral("novo@exemplo.com"));
         app.login()->cadastro()->edEmailKeyUp(Qt::Key_Enter);
+        QVERIFY(app.answered());
         QCOMPARE(app.login()->cadastro()->edNomeUsuario(), QString());
         QCOMPARE(app.login()->cadastro()->cbPerfil(), -1);
         QCOMPARE(app.login()->cadastro()->cbUF(), -1);
@@ -239,9 +261,11 @@ private slots:
     {
         App app;
         app.login()->cadastro()->SpeedButton3Click();
+        QVERIFY(app.answered());
         app.fill(QStringLiteral("ana@exemplo.com"), QStringLiteral("Ana D'Ávila \"Zé\" 🙂"), 1,
                  25);
         app.login()->cadastro()->btCadastroClick();
+        QVERIFY(app.answered());
         QCOMPARE(app.messages(), QStringList());
         const QVariant key = app.remote.scalar(
             QStringLiteral("SELECT usuario_id FROM usuarios_tb WHERE email='ana@exemplo.com'"));
@@ -269,6 +293,7 @@ private slots:
                          0);
         app.fill(QStringLiteral("ana@exemplo.com"), QStringLiteral("Ana Souza"), 4, 6);
         app.login()->cadastro()->btCadastroClick();
+        QVERIFY(app.answered());
         QCOMPARE(app.messages(), QStringList());
         QCOMPARE(app.remoteCount(QStringLiteral("ana@exemplo.com")), 1);
         QCOMPARE(app.remote
@@ -286,16 +311,33 @@ private slots:
     {
         App app;
         const QString email = QStringLiteral("ana@exemplo.com");
-        Dataset *usuario = app.zavi.DModulo()->uqryRemotoUsuario();
+        const Settings settings = app.remote.settings();
         bool raced = false;
-        QObject::connect(usuario, &Dataset::activeChanged, usuario, [&] {
-            if (raced || !usuario->active() || usuario->recordCount() > 0)
-                return;
-            raced = true;
-            insertRemoteUser(app.remote, email, QStringLiteral("Ana, no outro aparelho"), 0, 0);
+        // The look-up runs on the remote worker's thread, and so does the other device.
+        onRemoteWorker<bool>(app.zavi.DModulo(), [&](RemoteAccount &account) {
+            Dataset *usuario = account.uqryRemotoUsuario();
+            QObject::connect(usuario, &Dataset::activeChanged, usuario, [&, usuario] {
+                if (raced || !usuario->active() || usuario->recordCount() > 0)
+                    return;
+                raced = true;
+                RemoteAccount otherDevice(settings);
+                Dataset *other = otherDevice.uqryRemotoUsuario();
+                other->requery(email);
+                other->append();
+                other->setValue(QStringLiteral("nome"), QStringLiteral("Ana, no outro aparelho"));
+                other->setValue(QStringLiteral("email"), email);
+                other->setValue(QStringLiteral("senha"), QStringLiteral("antiga"));
+                other->setValue(QStringLiteral("data_cadastro"),
+                                QDateTime(QDate(2020, 1, 2), QTime(0, 0)));
+                other->setValue(QStringLiteral("PerfilProfissional"), 0);
+                other->setValue(QStringLiteral("UF"), 0);
+                other->post();
+            });
+            return true;
         });
         app.fill(email, QStringLiteral("Ana"), 1, 25);
         app.login()->cadastro()->btCadastroClick();
+        QVERIFY(app.answered());
         QVERIFY(raced);
         QCOMPARE(app.messages(), QStringList());
         QCOMPARE(app.remoteCount(email), 1);
@@ -314,6 +356,7 @@ private slots:
         App app({{QStringLiteral("ZAVI_NEW_USER_PASSWORD"), QString()}});
         app.fill(QStringLiteral("ana@exemplo.com"), QStringLiteral("Ana"), 0, 0);
         app.login()->cadastro()->btCadastroClick();
+        QVERIFY(app.answered());
         QCOMPARE(app.messages().size(), 1);
         QVERIFY2(app.messages().first().contains(QStringLiteral("novos usuários")),
                  qPrintable(app.messages().first()));
@@ -329,6 +372,7 @@ private slots:
                                       "BEGIN SELECT RAISE(ABORT, 'gravação recusada'); END"));
         app.fill(QStringLiteral("ana@exemplo.com"), QStringLiteral("Ana"), 0, 25);
         app.login()->cadastro()->btCadastroClick();
+        QVERIFY(app.answered());
         QCOMPARE(app.messages().size(), 1);
         QVERIFY2(app.messages().first().contains(QStringLiteral("gravação recusada")),
                  qPrintable(app.messages().first()));
@@ -339,6 +383,7 @@ private slots:
         app.local.exec(QStringLiteral("DROP TRIGGER recusa"));
         app.login()->cadastro()->setEdNomeUsuario(QStringLiteral("Ana Souza"));
         app.login()->cadastro()->btCadastroClick();
+        QVERIFY(app.answered());
         QCOMPARE(app.messages().size(), 1);
         QCOMPARE(app.remoteCount(QStringLiteral("ana@exemplo.com")), 1);
         QCOMPARE(app.localUser("nome").toString(), QStringLiteral("Ana Souza"));
@@ -359,6 +404,7 @@ private slots:
         app.login()->show(); // registered now: the menu
 
         app.login()->callPerfilClick();
+        QVERIFY(app.answered());
         QCOMPARE(app.page(), int(TfrmLogin::ti_2Cadastrar));
         QCOMPARE(app.login()->cadastro()->edEmail(), QStringLiteral("ana@exemplo.com"));
         QCOMPARE(app.login()->cadastro()->edNomeUsuario(), QStringLiteral("Ana"));
@@ -370,6 +416,7 @@ private slots:
 
         app.login()->cadastro()->setEdEmail(QStringLiteral("ana.souza@exemplo.com"));
         app.login()->cadastro()->btCadastroClick();
+        QVERIFY(app.answered());
         QCOMPARE(app.messages(), QStringList());
         QCOMPARE(app.remoteCount(QStringLiteral("ana@exemplo.com")), 1); // left as it was
         const int newKey = app.remote
@@ -387,6 +434,7 @@ private slots:
         app.login()->hide();
         app.login()->show();
         app.login()->callPerfilClick();
+        QVERIFY(app.answered());
         QCOMPARE(app.page(), int(TfrmLogin::ti_2Cadastrar));
         QCOMPARE(app.login()->cadastro()->edEmail(), QString());
         QCOMPARE(app.login()->cadastro()->edNomeUsuario(), QString());
@@ -423,8 +471,10 @@ private slots:
             }
         };
         use();
+        QVERIFY(app.answered());
         QVERIFY(app.remote.killAppConnections() > 0);
         use();
+        QVERIFY(app.answered());
         const QString sent =
             QStringLiteral("Mensagem enviada! Analisaremos com atenção. Muito Obrigado!");
         QCOMPARE(app.messages(), (profile ? QStringList() : QStringList{sent, sent}));
@@ -467,8 +517,10 @@ private slots:
         app.login()->show();
         app.login()->callFaleClick();
         app.login()->sugestoes()->setMemMsg(text);
-        for (int i = 0; i < sends; ++i)
+        for (int i = 0; i < sends; ++i) {
             app.login()->sugestoes()->Button4Click();
+            QVERIFY(app.answered());
+        }
         QCOMPARE(app.remote.scalar(QStringLiteral("SELECT count(*) FROM sugestoes_tb")).toInt(),
                  stored);
         if (stored == 0) {
@@ -530,6 +582,7 @@ private slots:
         app.login()->callFaleClick();
         app.login()->sugestoes()->setMemMsg(QStringLiteral("Sugestão"));
         app.login()->sugestoes()->Button4Click();
+        QVERIFY(app.answered());
         QCOMPARE(app.messages().size(), 1);
         QVERIFY2(app.messages().first().startsWith(QStringLiteral("Sem conexão com o servidor")),
                  qPrintable(app.messages().first()));
@@ -613,6 +666,151 @@ private slots:
         QTRY_COMPARE(findItem(window, "Label1")->property("text").toString(),
                      QStringLiteral("Ana"));
         QCOMPARE(zavi.dialogs()->shownMessages().size(), 1); // only the refused e-mail
+    }
+
+    // While a call waits on a server that accepts and never answers, the window lives:
+    // frames are drawn, the activity dialog shows with its spinner turning, timers run,
+    // and a second tap starts nothing. Then, as against a server where nothing listens,
+    // the call ends with its own message, once, and the page where it was.
+    void theWindowLivesWhileACallWaits_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<bool>("silent"); // else nothing listens
+        QTest::addColumn<int>("page");    // where the app stays
+        const QList<std::pair<const char *, int>> calls = {
+            {"Cadastrar", TfrmLogin::ti_1BoasVindas},
+            {"e-mail", TfrmLogin::ti_2Cadastrar},
+            {"Começar Agora!", TfrmLogin::ti_2Cadastrar},
+            {"Meu Perfil", TfrmLogin::ti_0Menu},
+            {"Enviar Mensagem", TfrmLogin::ti_5Sugestoes}};
+        for (const auto &[call, page] : calls) {
+            QTest::addRow("%s, silent server", call) << QString::fromUtf8(call) << true << page;
+            QTest::addRow("%s, nothing listens", call) << QString::fromUtf8(call) << false << page;
+        }
+    }
+    void theWindowLivesWhileACallWaits()
+    {
+        QFETCH(QString, call);
+        QFETCH(bool, silent);
+        QFETCH(int, page);
+        SilentPort silentPort;
+        const QString port = silent ? QString::number(silentPort.port()) : deadPort();
+        const bool registered =
+            call == QStringLiteral("Meu Perfil") || call == QStringLiteral("Enviar Mensagem");
+        DesignApp app({{QStringLiteral("ZAVI_REMOTE_PORT"), port},
+                       {QStringLiteral("ZAVI_REMOTE_TIMEOUT"), QStringLiteral("2")}},
+                      registered ? 31 : 0);
+        TfrmLogin *login = app.login();
+        login->tmAtualizar()->stop(); // the content update is not what this test watches
+        QQuickWindow *window = app.window;
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+
+        // Each call as the user starts it, and the tap that would start it again.
+        std::function<void()> tapAgain;
+        if (call == QStringLiteral("Cadastrar")) {
+            tapAgain = [&] { clickItem(window, "SpeedButton3"); };
+        } else if (call == QStringLiteral("e-mail")) {
+            login->tcLogin()->setPage(TfrmLogin::ti_2Cadastrar);
+            clickItem(window, "edEmail");
+            typeText(window, "ana@exemplo.com");
+            tapAgain = [&] { QTest::keyClick(window, Qt::Key_Return); };
+        } else if (call == QStringLiteral("Começar Agora!")) {
+            login->tcLogin()->setPage(TfrmLogin::ti_2Cadastrar);
+            login->cadastro()->setEdEmail(QStringLiteral("ana@exemplo.com"));
+            login->cadastro()->setEdNomeUsuario(QStringLiteral("Ana"));
+            login->cadastro()->setCbPerfil(1);
+            login->cadastro()->setCbUF(25);
+            QTest::qWait(300);
+            tapAgain = [&] { clickItem(window, "btCadastro"); };
+        } else if (call == QStringLiteral("Meu Perfil")) {
+            clickItem(window, "Image5");
+            QTRY_VERIFY(findItem(window, "callPerfil")->isVisible());
+            tapAgain = [&] { clickItem(window, "callPerfil"); };
+        } else {
+            login->callFaleClick();
+            QTRY_VERIFY(pageInPlace(window, "ti_5Sugestoes"));
+            login->sugestoes()->setMemMsg(QStringLiteral("Olá"));
+            tapAgain = [&] { clickItem(window, "Button4"); };
+        }
+        tapAgain();
+
+        QMetaObject::Connection again;
+        if (silent) {
+            QVERIFY(app.zavi.dialogs()->activityVisible());
+            QObject *dialog = window->findChild<QObject *>("activityDialog");
+            QTRY_VERIFY(dialog->property("opened").toBool());
+            QVERIFY(findItem(window, "activitySpinner")->property("running").toBool());
+            QSignalSpy frames(window, &QQuickWindow::frameSwapped);
+            int ticks = 0;
+            QTimer timer;
+            QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+            timer.start(10);
+            tapAgain();
+            QTest::qWait(400);
+            QVERIFY(app.zavi.dialogs()->activityVisible()); // the call still waits
+            QVERIFY2(frames.count() >= 4, qPrintable(QString::number(frames.count())));
+            QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
+            // A second tap that reaches the handler all the same starts nothing either.
+            again = QObject::connect(app.zavi.dialogs(), &Dialogs::activityChanged, [&] {
+                if (app.zavi.dialogs()->activityVisible())
+                    QFAIL("a second call started");
+            });
+            if (call == QStringLiteral("Cadastrar"))
+                login->cadastro()->SpeedButton3Click();
+            else if (call == QStringLiteral("e-mail"))
+                login->cadastro()->edEmailKeyUp(Qt::Key_Return);
+            else if (call == QStringLiteral("Começar Agora!"))
+                login->cadastro()->btCadastroClick();
+            else if (call == QStringLiteral("Meu Perfil"))
+                login->callPerfilClick();
+            else
+                login->sugestoes()->Button4Click();
+        }
+        QVERIFY(callsAnswered(app.zavi));
+        QTest::qWait(100);
+        QObject::disconnect(again);
+        const QStringList messages = app.zavi.dialogs()->shownMessages();
+        QCOMPARE(messages.size(), 1);
+        const QString expected = call == QStringLiteral("Cadastrar")
+                                     ? QStringLiteral("Sem conexão com a Internet.")
+                                 : silent ? QStringLiteral("A conexão com o servidor do Zavi caiu.")
+                                          : QStringLiteral("Sem conexão com o servidor do Zavi.");
+        QVERIFY2(messages.first().startsWith(expected), qPrintable(messages.first()));
+        QCOMPARE(login->tcLogin()->page(), page);
+        QCOMPARE(app.local.scalar(QStringLiteral("SELECT usuario_id FROM usuarios_tb")).toInt(),
+                 registered ? 31 : 0);
+        if (call == QStringLiteral("Enviar Mensagem"))
+            QCOMPARE(login->sugestoes()->memMsg(), QStringLiteral("Olá"));
+    }
+
+    // "Começar Agora!" tapped straight from the e-mail field: the field's check looks the
+    // e-mail up first, and the save runs once the look-up has been answered, with what it
+    // filled in.
+    void saveTappedDuringTheLookUpRunsAfterIt()
+    {
+        DelayProxy proxy(qEnvironmentVariable("ZAVI_REMOTE_HOST"),
+                         qEnvironmentVariableIntValue("ZAVI_REMOTE_PORT"), 200);
+        DesignApp app({{QStringLiteral("ZAVI_REMOTE_HOST"), QStringLiteral("127.0.0.1")},
+                       {QStringLiteral("ZAVI_REMOTE_PORT"), QString::number(proxy.port())}});
+        insertRemoteUser(app.remote, QStringLiteral("ana@exemplo.com"), QStringLiteral("Ana"), 2,
+                         25);
+        QVERIFY(QTest::qWaitForWindowExposed(app.window));
+        app.login()->tcLogin()->setPage(TfrmLogin::ti_2Cadastrar);
+        clickItem(app.window, "edEmail");
+        typeText(app.window, "ana@exemplo.com");
+        clickItem(app.window, "btCadastro");
+        QVERIFY(app.zavi.dialogs()->activityVisible());
+        QVERIFY(callsAnswered(app.zavi));
+        QCOMPARE(app.zavi.dialogs()->shownMessages(), QStringList());
+        QCOMPARE(app.login()->tcLogin()->page(), int(TfrmLogin::ti_0Menu));
+        QCOMPARE(app.local.scalar(QStringLiteral("SELECT nome || '|' || UF FROM usuarios_tb"))
+                     .toString(),
+                 QStringLiteral("Ana|Sergipe"));
+        QCOMPARE(app.remote
+                     .scalar(QStringLiteral("SELECT count(*) FROM usuarios_tb WHERE email=?"),
+                             {QStringLiteral("ana@exemplo.com")})
+                     .toInt(),
+                 1);
     }
 
     // A message box holds the keyboard: what is typed while it shows never reaches the

@@ -6,6 +6,7 @@
 #include "data/errors.h"
 #include "data/errortext.h"
 #include "data/modulo.h"
+#include "data/remoteaccount.h"
 #include "tests/fixtures.h"
 
 #include <QFile>
@@ -111,10 +112,12 @@ private slots:
         QVERIFY(closed.listen(QHostAddress::LocalHost));
         const QString port = QString::number(closed.serverPort());
         closed.close();
-        TDModulo dm(Settings::fromValues({{QStringLiteral("ZAVI_REMOTE_HOST"), "127.0.0.1"},
-                                          {QStringLiteral("ZAVI_REMOTE_PORT"), port},
-                                          {QStringLiteral("ZAVI_REMOTE_PASSWORD"), "segredo"}}));
-        const QStringList lines = failureOf([&] { dm.uqryRemotoUsuario()->open(); }).split(u'\n');
+        RemoteAccount account(
+            Settings::fromValues({{QStringLiteral("ZAVI_REMOTE_HOST"), "127.0.0.1"},
+                                  {QStringLiteral("ZAVI_REMOTE_PORT"), port},
+                                  {QStringLiteral("ZAVI_REMOTE_PASSWORD"), "segredo"}}));
+        const QStringList lines =
+            failureOf([&] { account.uqryRemotoUsuario()->open(); }).split(u'\n');
         QCOMPARE(lines.size(), 2);
         QCOMPARE(lines.at(0), QStringLiteral("Sem conexão com o servidor do Zavi. Verifique sua "
                                              "conexão com a internet e tente novamente."));

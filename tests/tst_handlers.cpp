@@ -160,6 +160,8 @@ private slots:
             }
             QVERIFY(invoked);
         }
+        // What a call to the server does once it is answered is inside the boundary too.
+        QVERIFY(callsAnswered(zavi));
         QCOMPARE(ErrorReport::depth, 0);
         for (int depth : std::as_const(probe.depths))
             QVERIFY2(depth > 0, "a change made outside the error boundary");

@@ -148,7 +148,11 @@ private slots:
         QQuickItem *pages = findItem(window, "tcLogin");
         QObject *box = window->findChild<QObject *>("messageBox");
         // Taps land where the user sees things: after the slide and the box's fade.
+        QObject *activity = window->findChild<QObject *>("activityDialog");
+        // The profile's call is answered, and its dialog gone, before the next tap.
         const auto settle = [&] {
+            QVERIFY(callsAnswered(zavi));
+            QTRY_VERIFY(!activity->property("visible").toBool());
             QTRY_VERIFY(!pages->property("moving").toBool());
             QTRY_COMPARE(box->property("opened").toBool(), zavi.dialogs()->messageOpen());
             QTRY_COMPARE(box->property("visible").toBool(), zavi.dialogs()->messageOpen());

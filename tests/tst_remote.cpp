@@ -5,6 +5,7 @@
 #include "data/dataset.h"
 #include "data/errors.h"
 #include "data/modulo.h"
+#include "data/remoteaccount.h"
 #include "tests/fixtures.h"
 #include "tests/netfixtures.h"
 
@@ -72,28 +73,31 @@ private slots:
     {
         m_server = std::make_unique<RemoteDbFixture>();
         m_dm = std::make_unique<TDModulo>(m_server->settings());
+        // The account's side, here on the test's own thread.
+        m_account = std::make_unique<RemoteAccount>(m_server->settings());
         // Also catches a connect option the driver does not take.
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
     }
     void cleanup()
     {
+        m_account.reset();
         m_dm.reset();
         m_server.reset();
     }
 
     void connectingTwiceKeepsTheConnection()
     {
-        Connection *conn = m_dm->uniConnRemoto();
+        Connection *conn = m_account->uniConnRemoto();
         QVERIFY(!conn->isConnected());
         conn->open();
         const qint64 first = connectionId();
         conn->open();
         QCOMPARE(connectionId(), first);
 
-        Dataset *q = m_dm->uqryRemotoSugestoes();
+        Dataset *q = m_account->uqryRemotoSugestoes();
         q->setParam(0, 7);
         q->open();
-        m_dm->reconnectRemote();
+        m_account->reconnectRemote();
         QVERIFY(!q->active());
         QVERIFY(conn->isConnected());
         QVERIFY(connectionId() != first);
@@ -148,13 +152,14 @@ private slots:
             values.insert(QStringLiteral("ZAVI_REMOTE_PASSWORD"), password);
         const Settings settings = m_server->settings(values);
         TDModulo dm(settings);
+        RemoteAccount account(settings);
 
         // Opening a query connects first, and fails the same way.
         const QString text = failureOf([&] { dm.uqryRemotoGlossario()->open(); });
         QVERIFY2(text.startsWith(ours), qPrintable(text));
         QVERIFY2(text.contains(expected), qPrintable(text));
         QVERIFY2(!text.contains(settings.remotePassword()), "the password is in the message");
-        QVERIFY(!dm.uniConnRemoto()->isConnected());
+        QVERIFY(!account.uniConnRemoto()->isConnected());
         QVERIFY(!dm.uqryRemotoGlossario()->active());
     }
 
@@ -163,7 +168,7 @@ private slots:
         m_server->exec(QStringLiteral("INSERT INTO usuarios_tb (nome, email, senha, data_cadastro, "
                                       "PerfilProfissional, UF) VALUES ('Bia', 'bia@exemplo.com', "
                                       "'x', NOW(), 1, 1)"));
-        Dataset *q = m_dm->uqryRemotoUsuario();
+        Dataset *q = m_account->uqryRemotoUsuario();
         q->setParam(0, QStringLiteral("ninguem@exemplo.com"));
         q->open();
         QVERIFY(q->active());
@@ -177,7 +182,7 @@ private slots:
     void newUserGetsTheServersKey()
     {
         const QString email = QStringLiteral("ana@exemplo.com.br");
-        Dataset *q = m_dm->uqryRemotoUsuario();
+        Dataset *q = m_account->uqryRemotoUsuario();
         q->setParam(0, email);
         q->open();
         q->append();
@@ -220,7 +225,7 @@ private slots:
         m_server->exec(QStringLiteral("INSERT INTO usuarios_tb (nome, email, senha, data_cadastro, "
                                       "PerfilProfissional, UF) VALUES ('Bia', 'bia@exemplo.com', "
                                       "'x', '2020-01-02 00:00:00', 1, 1)"));
-        Dataset *q = m_dm->uqryRemotoUsuario();
+        Dataset *q = m_account->uqryRemotoUsuario();
         q->setParam(0, QStringLiteral("bia@exemplo.com"));
         q->open();
         q->edit();
@@ -254,11 +259,11 @@ private slots:
 
     void suggestionWhileDisconnectedConnectsFirst()
     {
-        QVERIFY(!m_dm->uniConnRemoto()->isConnected());
-        Dataset *q = m_dm->uqryRemotoSugestoes();
+        QVERIFY(!m_account->uniConnRemoto()->isConnected());
+        Dataset *q = m_account->uqryRemotoSugestoes();
         q->setParam(0, 7);
         q->open();
-        QVERIFY(m_dm->uniConnRemoto()->isConnected());
+        QVERIFY(m_account->uniConnRemoto()->isConnected());
         QCOMPARE(q->recordCount(), 0);
         q->append();
         for (auto it = goodSuggestion.cbegin(); it != goodSuggestion.cend(); ++it)
@@ -298,7 +303,7 @@ private slots:
         QFETCH(bool, user);
         QFETCH(QString, field);
         QFETCH(QVariant, blank);
-        Dataset *q = user ? m_dm->uqryRemotoUsuario() : m_dm->uqryRemotoSugestoes();
+        Dataset *q = user ? m_account->uqryRemotoUsuario() : m_account->uqryRemotoSugestoes();
         const QMap<QString, QVariant> &good = user ? goodUser : goodSuggestion;
         const QString table = user ? QStringLiteral("usuarios_tb") : QStringLiteral("sugestoes_tb");
         q->setParam(0, good.value(user ? "email" : "IdUser"));
@@ -341,7 +346,7 @@ private slots:
     void awkwardTextsRoundTrip()
     {
         QFETCH(QString, text);
-        Dataset *users = m_dm->uqryRemotoUsuario();
+        Dataset *users = m_account->uqryRemotoUsuario();
         users->setParam(0, text);
         users->open();
         users->append();
@@ -349,7 +354,7 @@ private slots:
         users->post();
         const qint64 key = users->asInteger(QStringLiteral("usuario_id"));
 
-        Dataset *suggestions = m_dm->uqryRemotoSugestoes();
+        Dataset *suggestions = m_account->uqryRemotoSugestoes();
         suggestions->setParam(0, key);
         suggestions->open();
         suggestions->append();
@@ -415,7 +420,7 @@ private slots:
             "FROM usuarios_tb), (SELECT GROUP_CONCAT(Mensagm) FROM sugestoes_tb))");
         const QString before = m_server->scalar(fingerprint).toString();
 
-        Dataset q(m_dm->uniConnRemoto(), statement);
+        Dataset q(m_account->uniConnRemoto(), statement);
         const QString text = failureOf([&] { q.execute(); });
         QVERIFY2(text.contains(QStringLiteral("denied")), qPrintable(text));
         QCOMPARE(m_server->scalar(fingerprint).toString(), before);
@@ -519,10 +524,11 @@ private slots:
         m_server->exec(QStringLiteral("INSERT INTO contatos_tb (Id, orgao, cargo, Esfera, "
                                       "fone3_assessor) VALUES (1, 'TJSE', 1, 1, '7999')"));
         // Every query opens: its declared fields are all in the server's tables.
-        const QList<Dataset *> queries = {m_dm->uqryRemotoUsuario(),     m_dm->uqryRemotoTabelas(),
-                                          m_dm->uqryRemotoGlossario(),   m_dm->uqryRemotoPoderes(),
-                                          m_dm->uqryRemotoDicionarios(), m_dm->uqryRemotoContatos(),
-                                          m_dm->uqryRemotoSugestoes()};
+        const QList<Dataset *> queries = {
+            m_account->uqryRemotoUsuario(),  m_dm->uqryRemotoTabelas(),
+            m_dm->uqryRemotoGlossario(),     m_dm->uqryRemotoPoderes(),
+            m_dm->uqryRemotoDicionarios(),   m_dm->uqryRemotoContatos(),
+            m_account->uqryRemotoSugestoes()};
         for (Dataset *q : queries) {
             q->setParam(0, 1);
             q->open();
@@ -589,7 +595,7 @@ private slots:
 private:
     [[nodiscard]] qint64 connectionId() const
     {
-        Dataset q(m_dm->uniConnRemoto(), QStringLiteral("SELECT CONNECTION_ID() AS id"));
+        Dataset q(m_account->uniConnRemoto(), QStringLiteral("SELECT CONNECTION_ID() AS id"));
         q.setFields({QStringLiteral("id")});
         q.open();
         return q.asInteger(QStringLiteral("id"));
@@ -597,6 +603,7 @@ private:
 
     std::unique_ptr<RemoteDbFixture> m_server;
     std::unique_ptr<TDModulo> m_dm;
+    std::unique_ptr<RemoteAccount> m_account;
 };
 
 QTEST_GUILESS_MAIN(TestRemote)

@@ -1,6 +1,7 @@
 #include "screens/login/login.h"
 
 #include "account/cadastro.h"
+#include "account/calls.h"
 #include "account/sugestoes.h"
 #include "data/dataset.h"
 #include "data/modulo.h"
@@ -28,7 +29,7 @@ template <typename T> void change(TfrmLogin *form, T &field, const T &value)
 TfrmLogin::TfrmLogin(Zavi *app)
     : TForm(app, QStringLiteral("frmLogin"), QStringLiteral("Zavi")), m_dm(app->DModulo()),
       m_tcLogin(new TabControl(6, this)), m_tmAtualizar(new QTimer(this)),
-      m_cadastro(new TCadastro(this, accountPages())),
+      m_calls(new AccountCalls(this)), m_cadastro(new TCadastro(this, accountPages())),
       m_sugestoes(new TSugestoes(this, accountPages())),
       m_atualizacao(m_dm, {[this] { m_tcLogin->goToPage(ti_4Atualizar); }, [this] { goToMenu(); },
                            [this](const QString &text) { change(this, m_lbAtualizando, text); },
@@ -57,7 +58,7 @@ QString TfrmLogin::nomeUsuario() const
 AccountPages TfrmLogin::accountPages()
 {
     return {[this] { m_tcLogin->goToPage(ti_2Cadastrar); }, [this] { goToMenu(); },
-            [this](bool enabled) { enableUpdates(enabled); }};
+            [this](bool enabled) { enableUpdates(enabled); }, m_calls};
 }
 
 void TfrmLogin::goToMenu()

@@ -5,6 +5,7 @@
 #include "data/atualizacao.h"
 #include "shell/form.h"
 
+class AccountCalls;
 class QTimer;
 class TabControl;
 class TCadastro;
@@ -97,6 +98,7 @@ private:
     TDModulo *m_dm;
     TabControl *m_tcLogin;
     QTimer *m_tmAtualizar;
+    AccountCalls *m_calls;
     TCadastro *m_cadastro;
     TSugestoes *m_sugestoes;
     int m_contactTaps = 0;

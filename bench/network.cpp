@@ -1,0 +1,163 @@
+// bench-network: how long the window goes unserved while the account's calls wait on the
+// server. Each call ("Cadastrar", "Meu Perfil", "Começar Agora!", "Enviar Mensagem") runs
+// with the main screen's design live, once against a server that accepts and never
+// answers (it gives up after the connect timeout, 2 s here) and once against the test
+// MariaDB server behind a proxy that holds each answer 200 ms. Prints the longest gap
+// between two turns of the event loop, seen by a 1 ms timer, and the time from the tap
+// to the end of the call. Target: no gap over 16 ms (one frame).
+// Needs the server of scripts/devdb: eval "$(scripts/devdb env)" first.
+
+#include "account/cadastro.h"
+#include "account/sugestoes.h"
+#include "bench/stallprobe.h"
+#include "screens/login/login.h"
+#include "shell/dialogs.h"
+#include "shell/tabcontrol.h"
+#include "shell/zavi.h"
+#include "tests/fixtures.h"
+#include "tests/netfixtures.h"
+
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QTest>
+#include <QTimer>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+constexpr int silentTimeoutSeconds = 2;
+constexpr int proxyDelayMs = 200;
+
+struct Call
+{
+    const char *name;
+    bool registered;
+    std::function<void(TfrmLogin *)> prepare;
+    std::function<void(TfrmLogin *)> tap;
+};
+
+struct Figures
+{
+    double totalMs = 0;
+    double longestStallMs = 0;
+    QString outcome;
+};
+
+// Taps, then serves the event loop until the call has been answered.
+Figures measure(Zavi &zavi, TfrmLogin *login, const Call &call)
+{
+    StallProbe probe;
+    probe.start();
+    call.tap(login);
+    if (!callsAnswered(zavi))
+        qFatal("%s: the call never ended", call.name);
+    const double total = probe.stop();
+    const QStringList messages = zavi.dialogs()->shownMessages();
+    return {total, probe.longestMs(),
+            messages.isEmpty() ? QStringLiteral("page %1").arg(login->tcLogin()->page())
+                               : messages.last().section(u'\n', 0, 0)};
+}
+
+Figures run(const Call &call, const QHash<QString, QString> &remote)
+{
+    LocalDbFixture local;
+    RemoteDbFixture server;
+    server.exec(QStringLiteral("INSERT INTO usuarios_tb (nome, email, senha, data_cadastro, "
+                               "PerfilProfissional, UF) VALUES ('Ana', 'ana@exemplo.com.br', "
+                               "'x', NOW(), 1, 25)"));
+    if (call.registered) {
+        local.registerUser(
+            server.scalar(QStringLiteral("SELECT usuario_id FROM usuarios_tb")).toInt(),
+            QStringLiteral("Ana"));
+        local.exec(QStringLiteral("UPDATE usuarios_tb SET email='ana@exemplo.com.br'"));
+    }
+    QHash<QString, QString> values = remote;
+    values.insert(QStringLiteral("ZAVI_LOCAL_DB"), local.path());
+    values.insert(QStringLiteral("ZAVI_NEW_USER_PASSWORD"), QStringLiteral("x"));
+    QQmlEngine engine;
+    prepareQml(engine);
+    TestServices services;
+    Zavi zavi(server.settings(values), &services, &engine);
+    auto *login = zavi.screen<TfrmLogin>();
+    zavi.start(login);
+    login->tmAtualizar()->stop(); // the content update's own calls are not measured here
+    if (!QTest::qWaitForWindowExposed(zavi.window(login)))
+        qFatal("the main window was never shown");
+    call.prepare(login);
+    QTest::qWait(300);
+    return measure(zavi, login, call);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    const QString why = RemoteDbFixture::unavailable();
+    if (!why.isEmpty()) {
+        std::fprintf(stderr, "bench-network: %s\n", qPrintable(why));
+        return 1;
+    }
+    const auto nothing = [](TfrmLogin *) {};
+    const QList<Call> calls = {
+        // The floor: no call, the activity dialog alone for as long as the silent server's.
+        {"(no call)", false, nothing,
+         [](TfrmLogin *login) {
+             Dialogs *dialogs = login->dialogs();
+             dialogs->showActivity();
+             QTimer::singleShot(silentTimeoutSeconds * 1000, dialogs, &Dialogs::hideActivity);
+         }},
+        {"Cadastrar", false, nothing,
+         [](TfrmLogin *login) { login->cadastro()->SpeedButton3Click(); }},
+        {"Meu Perfil", true, nothing, [](TfrmLogin *login) { login->callPerfilClick(); }},
+        {"Começar Agora!", false,
+         [](TfrmLogin *login) {
+             login->tcLogin()->setPage(TfrmLogin::ti_2Cadastrar);
+             login->cadastro()->setEdEmail(QStringLiteral("bia@exemplo.com.br"));
+             login->cadastro()->setEdNomeUsuario(QStringLiteral("Bia"));
+             login->cadastro()->setCbPerfil(0);
+             login->cadastro()->setCbUF(25);
+         },
+         [](TfrmLogin *login) { login->cadastro()->btCadastroClick(); }},
+        {"Enviar Mensagem", true,
+         [](TfrmLogin *login) {
+             login->callFaleClick();
+             login->sugestoes()->setMemMsg(QStringLiteral("Olá, equipe!"));
+         },
+         [](TfrmLogin *login) { login->sugestoes()->Button4Click(); }}};
+
+    SilentPort silent;
+    DelayProxy proxy(qEnvironmentVariable("ZAVI_REMOTE_HOST"),
+                     qEnvironmentVariableIntValue("ZAVI_REMOTE_PORT"), proxyDelayMs);
+    const QList<std::pair<QString, QHash<QString, QString>>> servers = {
+        {QStringLiteral("silent (%1 s timeout)").arg(silentTimeoutSeconds),
+         {{QStringLiteral("ZAVI_REMOTE_HOST"), QStringLiteral("127.0.0.1")},
+          {QStringLiteral("ZAVI_REMOTE_PORT"), QString::number(silent.port())},
+          {QStringLiteral("ZAVI_REMOTE_TIMEOUT"), QString::number(silentTimeoutSeconds)}}},
+        {QStringLiteral("+%1 ms per answer").arg(proxyDelayMs),
+         {{QStringLiteral("ZAVI_REMOTE_HOST"), QStringLiteral("127.0.0.1")},
+          {QStringLiteral("ZAVI_REMOTE_PORT"), QString::number(proxy.port())}}}};
+
+    std::printf("target: longest stall <= 16 ms\n");
+    const auto column = [](const QString &text, int width) {
+        return text.leftJustified(width).toLocal8Bit();
+    };
+    std::printf("%s %s %10s %15s  %s\n", column(QStringLiteral("call"), 16).constData(),
+                column(QStringLiteral("server"), 22).constData(), "total", "longest stall",
+                "outcome");
+    for (const Call &call : calls) {
+        for (const auto &[server, settings] : servers) {
+            const bool floor = call.name[0] == '(';
+            if (floor && server != servers.first().first)
+                continue;
+            const Figures figures = run(call, settings);
+            std::printf("%s %s %7.0f ms %12.1f ms  %s\n",
+                        column(QString::fromUtf8(call.name), 16).constData(),
+                        column(floor ? QStringLiteral("-") : server, 22).constData(),
+                        figures.totalMs, figures.longestStallMs, qPrintable(figures.outcome));
+        }
+    }
+    return 0;
+}
