@@ -6,9 +6,11 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <atomic>
 
 namespace {
-int connectionCounter = 0;
+// Connections are made on more than one thread.
+std::atomic<int> connectionCounter = 0;
 
 // Prepares and runs a statement; `prepared` tells whether it got as far as running.
 bool prepareAndRun(QSqlQuery &query, const QString &sql, const QVariantList &values, bool &prepared)

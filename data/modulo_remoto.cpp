@@ -28,19 +28,40 @@ Connection *serverConnection(const Settings &settings, QObject *parent)
                                       .arg(3 * timeout));
     return connection;
 }
-} // namespace
 
-void TDModulo::createRemote(const Settings &settings)
+// A server connection on which a snapshot holds still.
+Connection *snapshotConnection(const Settings &settings, QObject *parent)
 {
-    m_uniConnRemoto = serverConnection(settings, this);
-    m_uniConnRemotoAtualizacao = serverConnection(settings, this);
+    Connection *connection = serverConnection(settings, parent);
     // A snapshot holds still only in this isolation level, whatever the server's default.
-    m_uniConnRemotoAtualizacao->setOpenCheck([connection =
-                                                  m_uniConnRemotoAtualizacao](QSqlDatabase &db) {
+    connection->setOpenCheck([connection](QSqlDatabase &db) {
         QSqlQuery query(db);
         if (!query.exec(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL REPEATABLE READ")))
             connection->fail(query.lastError());
     });
+    return connection;
+}
+} // namespace
+
+std::unique_ptr<Connection> TDModulo::newSnapshotConnection(const Settings &settings)
+{
+    return std::unique_ptr<Connection>(snapshotConnection(settings, nullptr));
+}
+
+Dataset *TDModulo::newVersionQuery(Connection *connection)
+{
+    QStringList fields = ContentTables::versionColumns();
+    fields.replace(fields.indexOf(QStringLiteral("registros")), QStringLiteral("Registros"));
+    auto *dataset =
+        new Dataset(connection, QStringLiteral("SELECT * FROM tabelas_tb WHERE tabela=:parTabela"));
+    dataset->setFields(fields);
+    return dataset;
+}
+
+void TDModulo::createRemote(const Settings &settings)
+{
+    m_uniConnRemoto = serverConnection(settings, this);
+    m_uniConnRemotoAtualizacao = snapshotConnection(settings, this);
 
     // The account may write a new user's password but never read one back.
     m_uqryRemotoUsuario =
@@ -57,12 +78,8 @@ void TDModulo::createRemote(const Settings &settings)
                                       QStringLiteral("senha"), QStringLiteral("data_cadastro"),
                                       QStringLiteral("PerfilProfissional"), QStringLiteral("UF")});
 
-    QStringList versionFields = ContentTables::versionColumns();
-    versionFields.replace(versionFields.indexOf(QStringLiteral("registros")),
-                          QStringLiteral("Registros"));
-    m_uqryRemotoTabelas =
-        query(m_uniConnRemotoAtualizacao,
-              QStringLiteral("SELECT * FROM tabelas_tb WHERE tabela=:parTabela"), versionFields);
+    m_uqryRemotoTabelas = newVersionQuery(m_uniConnRemotoAtualizacao);
+    m_uqryRemotoTabelas->setParent(this);
     for (const ContentTable &table : ContentTables::all())
         m_remoteQueries.insert(table.key,
                                query(m_uniConnRemotoAtualizacao, table.remoteSql, table.columns));
