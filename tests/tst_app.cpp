@@ -3,6 +3,7 @@
 // sends when its close button is pressed.
 
 #include "tests/fixtures.h"
+#include "tests/netfixtures.h"
 
 #include <QDeadlineTimer>
 #include <QProcess>
@@ -66,7 +67,8 @@ bool requestClose(quint32 window)
 // build/zavi with only the settings a test gives it: no server, no configuration file.
 struct RunningApp
 {
-    explicit RunningApp(const QString &localDb)
+    // `settings` (ZAVI_*) come on top of the local database's.
+    explicit RunningApp(const QString &localDb, const QHash<QString, QString> &settings = {})
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const QString &name : environment.keys()) {
@@ -74,6 +76,8 @@ struct RunningApp
                 environment.remove(name);
         }
         environment.insert(QStringLiteral("ZAVI_LOCAL_DB"), localDb);
+        for (auto it = settings.begin(); it != settings.end(); ++it)
+            environment.insert(it.key(), it.value());
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
         environment.insert(QStringLiteral("XDG_DATA_HOME"), home.path());
@@ -158,6 +162,29 @@ private slots:
         QVERIFY2(app.process.waitForFinished(endWaitMs), "the program did not end");
         QCOMPARE(app.process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(app.process.exitCode(), status);
+    }
+
+    // The content update waits on a server that never answers (its time limit a minute
+    // away): closing the main window still ends the program at once.
+    void closingWhileTheUpdateWaitsEndsTheProgram()
+    {
+        SilentPort server;
+        LocalDbFixture db;
+        db.registerUser(3, QStringLiteral("Ana"));
+        RunningApp app(db.path(),
+                       {{QStringLiteral("ZAVI_REMOTE_HOST"), QStringLiteral("127.0.0.1")},
+                        {QStringLiteral("ZAVI_REMOTE_PORT"), QString::number(server.port())},
+                        {QStringLiteral("ZAVI_REMOTE_DATABASE"), QStringLiteral("zavi")},
+                        {QStringLiteral("ZAVI_REMOTE_TIMEOUT"), QStringLiteral("60")}});
+        const quint32 window = app.window();
+        QVERIFY2(window, "no window showed");
+        // The update starts a second after the menu shows, and then waits.
+        QTest::qWait(2000);
+        QCOMPARE(app.process.state(), QProcess::Running);
+        QVERIFY(requestClose(window));
+        QVERIFY2(app.process.waitForFinished(endWaitMs), "the program did not end");
+        QCOMPARE(app.process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(app.process.exitCode(), 0);
     }
 };
 
