@@ -9,9 +9,12 @@
 #include "data/tables.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QSqlError>
 #include <algorithm>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace {
 
@@ -26,20 +29,6 @@ QSqlError sqliteError(sqlite3 *db, int code)
 {
     return QSqlError(QStringLiteral("Unable to fetch row"), QString::fromUtf8(sqlite3_errmsg(db)),
                      QSqlError::StatementError, QString::number(code));
-}
-
-// Writes the pages a transaction has changed so far to the file and makes them durable,
-// without committing: the commit then has little left to write, and the time the disk
-// takes is spread over the run instead of blocking the screen at its end.
-void writeAhead(const QSqlDatabase &db)
-{
-    sqlite3 *sqlite = sqliteHandle(db);
-    if (!sqlite || sqlite3_db_cacheflush(sqlite) != SQLITE_OK)
-        return;
-    sqlite3_file *file = nullptr;
-    if (sqlite3_file_control(sqlite, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK &&
-        file && file->pMethods)
-        file->pMethods->xSync(file, SQLITE_SYNC_NORMAL);
 }
 
 // Clears the running flag however the run ends.
@@ -59,7 +48,9 @@ private:
 
 ContentUpdate::ContentUpdate(TDModulo *dm, const Settings &settings, UpdateScreen screen)
     : m_dm(dm), m_settings(settings), m_screen(std::move(screen))
-{}
+{
+    m_syncing.setMaxThreadCount(1);
+}
 
 ContentUpdate::~ContentUpdate()
 {
@@ -152,9 +143,11 @@ void ContentUpdate::reload(const ContentTable &table, const ServerReply &version
                               .arg(table.table)
                               .arg(onServer)
                               .arg(stored));
-        // The pages written ahead and one more yield, so the commit's writing does not add
-        // to the last rows' time.
-        writeAhead(local->database());
+        // The pages written ahead, so that the commit has little left to write, and one
+        // more yield, so its writing does not add to the last rows' time.
+        waitForWriteAhead();
+        writeAhead();
+        waitForWriteAhead();
         yield();
 
         local->execInTransaction(
@@ -202,7 +195,7 @@ qint64 ContentUpdate::copyRows(const ContentTable &table)
             if (yieldDue()) {
                 m_screen.setBarPosition(recNo);
                 if (m_sinceWrite.nsecsElapsed() >= writeEveryNs) {
-                    writeAhead(local->database());
+                    writeAhead();
                     m_sinceWrite.start();
                 }
                 yield();
@@ -262,6 +255,29 @@ void ContentUpdate::throwIfInterrupted() const
 bool ContentUpdate::yieldDue() const
 {
     return m_sinceYield.nsecsElapsed() >= yieldEveryNs;
+}
+
+void ContentUpdate::writeAhead()
+{
+    const QSqlDatabase db = m_dm->uniConnLocal()->database();
+    sqlite3 *sqlite = sqliteHandle(db);
+    if (!sqlite || sqlite3_db_cacheflush(sqlite) != SQLITE_OK || m_syncing.activeThreadCount() > 0)
+        return;
+    // Waiting for the disk is left to a thread of its own, through a descriptor of its
+    // own: syncing it syncs the same file.
+    m_syncing.start([path = QFile::encodeName(db.databaseName())] {
+        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        ::fdatasync(fd);
+        ::close(fd);
+    });
+}
+
+void ContentUpdate::waitForWriteAhead()
+{
+    while (!m_syncing.waitForDone(2))
+        yield();
 }
 
 void ContentUpdate::finalizeInsert()

@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QString>
+#include <QThreadPool>
 #include <functional>
 #include <memory>
 
@@ -66,6 +67,11 @@ private:
     void yield();
     void throwIfInterrupted() const;
     [[nodiscard]] bool yieldDue() const;
+    // Writes the pages the reload has changed so far to the file and has the disk make
+    // them durable, without committing: the commit then has little left to write, and
+    // the disk's time is spread over the run instead of blocking the screen at its end.
+    void writeAhead();
+    void waitForWriteAhead();
     void finalizeInsert();
     struct Interrupted
     {};
@@ -82,4 +88,5 @@ private:
     bool m_interrupted = false;
     QElapsedTimer m_sinceYield;
     QElapsedTimer m_sinceWrite;
+    QThreadPool m_syncing; // the disk's side of writeAhead; local, so waiting on it is bounded
 };
