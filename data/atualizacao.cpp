@@ -129,6 +129,7 @@ void ContentUpdate::reload(const ContentTable &table, const ServerReply &version
             finalizeInsert();
         });
         local->execInTransaction(QStringLiteral("DELETE FROM ") + table.table);
+        syncAhead();
         yield();
 
         const qint64 onServer = take().rows;
@@ -259,19 +260,30 @@ bool ContentUpdate::yieldDue() const
 
 void ContentUpdate::writeAhead()
 {
-    const QSqlDatabase db = m_dm->uniConnLocal()->database();
-    sqlite3 *sqlite = sqliteHandle(db);
-    if (!sqlite || sqlite3_db_cacheflush(sqlite) != SQLITE_OK || m_syncing.activeThreadCount() > 0)
+    sqlite3 *sqlite = sqliteHandle(m_dm->uniConnLocal()->database());
+    if (sqlite && sqlite3_db_cacheflush(sqlite) == SQLITE_OK)
+        syncAhead();
+}
+
+void ContentUpdate::syncAhead()
+{
+    if (m_syncing.activeThreadCount() > 0)
         return;
-    // Waiting for the disk is left to a thread of its own, through a descriptor of its
-    // own: syncing it syncs the same file.
-    m_syncing.start([path = QFile::encodeName(db.databaseName())] {
-        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            return;
-        ::fdatasync(fd);
-        ::close(fd);
-    });
+    // Waiting for the disk is left to a thread of its own, through descriptors of its
+    // own: syncing them syncs the same files, the database and its rollback journal, and
+    // leaves little for SQLite's own syncs to wait for.
+    const QString path = m_dm->uniConnLocal()->database().databaseName();
+    m_syncing.start(
+        [paths = QList<QByteArray>{QFile::encodeName(path),
+                                   QFile::encodeName(path + QStringLiteral("-journal"))}] {
+            for (const QByteArray &path : paths) {
+                const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+                if (fd < 0)
+                    continue;
+                ::fdatasync(fd);
+                ::close(fd);
+            }
+        });
 }
 
 void ContentUpdate::waitForWriteAhead()

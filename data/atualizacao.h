@@ -71,6 +71,7 @@ private:
     // them durable, without committing: the commit then has little left to write, and
     // the disk's time is spread over the run instead of blocking the screen at its end.
     void writeAhead();
+    void syncAhead();
     void waitForWriteAhead();
     void finalizeInsert();
     struct Interrupted
