@@ -140,7 +140,6 @@ static void serve(const std::shared_ptr<ServerReader::Channel> &channel, const S
                     QStringLiteral("START TRANSACTION WITH CONSISTENT SNAPSHOT, READ ONLY"));
                 versions->requery(request.argument);
                 reply.kind = ServerReply::Kind::Version;
-                reply.found = versions->recordCount() > 0;
                 // A missing row or a null number reads as version 0.
                 reply.atualizacao = versions->asInteger(QStringLiteral("Atualizacao"));
                 reply.id = versions->value(QStringLiteral("Id"));

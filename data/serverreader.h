@@ -38,8 +38,7 @@ struct ServerReply
     };
     Kind kind = Kind::Failed;
     bool ok = false;
-    // The version row: found, Id, Atualizacao, Data, Registros.
-    bool found = false;
+    // The version row: Id, Atualizacao, Data, Registros.
     QVariant id;
     qint64 atualizacao = 0;
     QDate data;
