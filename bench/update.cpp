@@ -1,22 +1,29 @@
 // bench-update: one content update of a glossary of N terms (10,000 and 100,000 by
 // default, or the counts given as arguments) from the test MariaDB server into a fresh
 // local file, with the main screen's design live as on a device. Prints rows per second
-// and the longest time the event loop went unserved, and the same for the way of one
-// autocommitted statement per row built as text, measured in the same run (only up to
-// 10,000 terms: it manages about 300 rows/s). Targets: at least 100,000 rows/s, at least
-// 50 times the row-by-row way on 10,000 rows, no stall over 50 ms.
+// of the reload (from the progress page to the commit) and of the whole run, and the
+// longest time the event loop went unserved; beside them, measured in the same run, the
+// stock tools' pipeline (`mariadb --batch` into a file, then `sqlite3 .import` in one
+// transaction, one after the other) and, up to 10,000 terms, the way of one autocommitted
+// statement per row built as text. Then the longest stall of a run against a server that
+// never answers and against the server behind a proxy that holds every answer 200 ms.
+// Targets: the reload at least 1.2 times the pipeline, no stall over 16 ms.
 // Needs the server of scripts/devdb: eval "$(scripts/devdb env)" first.
 
 #include "data/connection.h"
 #include "data/dataset.h"
 #include "data/modulo.h"
 #include "screens/login/login.h"
+#include "shell/tabcontrol.h"
 #include "shell/zavi.h"
 #include "tests/fixtures.h"
+#include "tests/netfixtures.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QQmlEngine>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -125,6 +132,73 @@ int rowsIn(const LocalDbFixture &local)
     return local.scalar(QStringLiteral("SELECT count(*) FROM termos_tb")).toInt();
 }
 
+// Runs a stock tool to its end; returns its wall time in seconds.
+double runTool(const QString &program, const QStringList &arguments, const QByteArray &input = {},
+               const QString &outputFile = {})
+{
+    QProcess tool;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // The password goes through the environment, not the command line.
+    env.insert(QStringLiteral("MYSQL_PWD"), qEnvironmentVariable("ZAVI_REMOTE_PASSWORD"));
+    tool.setProcessEnvironment(env);
+    if (!outputFile.isEmpty())
+        tool.setStandardOutputFile(outputFile);
+    QElapsedTimer clock;
+    clock.start();
+    tool.start(program, arguments);
+    tool.write(input);
+    tool.closeWriteChannel();
+    if (!tool.waitForFinished(600000) || tool.exitCode() != 0)
+        qFatal("%s failed: %s", qPrintable(program), tool.readAllStandardError().constData());
+    return clock.nsecsElapsed() / 1e9;
+}
+
+// The stock tools' way: the server's rows into a file, then the file into the local table
+// in one transaction, one after the other.
+double pipeline(const RemoteDbFixture &server, const LocalDbFixture &local, int count)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("termos.tsv"));
+    const double read =
+        runTool(QStringLiteral("mariadb"),
+                {QStringLiteral("--no-defaults"), QStringLiteral("--batch"),
+                 QStringLiteral("--skip-column-names"), QStringLiteral("-h"),
+                 qEnvironmentVariable("ZAVI_REMOTE_HOST"), QStringLiteral("-P"),
+                 qEnvironmentVariable("ZAVI_REMOTE_PORT"), QStringLiteral("-u"),
+                 qEnvironmentVariable("ZAVI_REMOTE_USER"), QStringLiteral("-e"),
+                 QStringLiteral("SELECT Id, termo, definicao FROM termos_tb"), server.name()},
+                {}, file);
+    local.exec(QStringLiteral("DELETE FROM termos_tb"));
+    const double write =
+        runTool(QStringLiteral("sqlite3"), {local.path()},
+                QStringLiteral(".mode tabs\n.import %1 termos_tb\n").arg(file).toUtf8());
+    if (rowsIn(local) != count)
+        qFatal("the pipeline did not load %d rows", count);
+    std::printf("  pipeline:   %8.3f s  %9.0f rows/s  (mariadb --batch %.3f s, sqlite3 .import "
+                "%.3f s)\n",
+                read + write, count / (read + write), read, write);
+    return count / (read + write);
+}
+
+// An app with the main screen's design live, as the user sees the progress page.
+struct LiveApp
+{
+    struct Engine : QQmlEngine
+    {
+        Engine() { prepareQml(*this); }
+    };
+    explicit LiveApp(const Settings &settings) : zavi(settings, &services, &engine)
+    {
+        zavi.start(login());
+        QTest::qWait(200);
+    }
+    TfrmLogin *login() { return zavi.screen<TfrmLogin>(); }
+
+    Engine engine;
+    TestServices services;
+    Zavi zavi;
+};
+
 void benchmark(int count, bool withLiteral)
 {
     RemoteDbFixture server;
@@ -132,22 +206,34 @@ void benchmark(int count, bool withLiteral)
 
     LocalDbFixture local;
     prepareLocal(local);
-    Settings settings = server.settings({{QStringLiteral("ZAVI_LOCAL_DB"), local.path()}});
-    // The main screen's design, live, as the user sees the progress page.
-    QQmlEngine engine;
-    prepareQml(engine);
-    TestServices services;
-    Zavi zavi(settings, &services, &engine);
-    zavi.start(zavi.screen<TfrmLogin>());
-    QTest::qWait(200);
-    const Figures update = measure([&] { zavi.screen<TfrmLogin>()->tmAtualizarTimer(); });
-    if (rowsIn(local) != count || !zavi.dialogs()->shownMessages().isEmpty())
+    LiveApp app(server.settings({{QStringLiteral("ZAVI_LOCAL_DB"), local.path()}}));
+    // The reload: from the progress page to the commit, after which the run goes back to
+    // the menu (the other tables are left alone).
+    QElapsedTimer clock;
+    qint64 reloadStart = 0;
+    qint64 reloadEnd = 0;
+    QObject::connect(app.login()->tcLogin(), &TabControl::pageChanged, [&] {
+        const int page = app.login()->tcLogin()->page();
+        if (page == TfrmLogin::ti_4Atualizar && reloadStart == 0)
+            reloadStart = clock.nsecsElapsed();
+        else if (page == TfrmLogin::ti_0Menu)
+            reloadEnd = clock.nsecsElapsed();
+    });
+    clock.start();
+    const Figures update = measure([&] { app.login()->tmAtualizarTimer(); });
+    if (rowsIn(local) != count || !app.zavi.dialogs()->shownMessages().isEmpty())
         qFatal("the update did not load %d rows: %s", count,
-               qPrintable(zavi.dialogs()->shownMessages().join(u'\n')));
-    const double rate = count / update.seconds;
+               qPrintable(app.zavi.dialogs()->shownMessages().join(u'\n')));
+    const double reloadSeconds = (reloadEnd - reloadStart) / 1e9;
+    const double rate = count / reloadSeconds;
     std::printf("%d glossary terms\n", count);
-    std::printf("  update:     %8.3f s  %9.0f rows/s  (cpu %.3f s)  longest stall %6.1f ms\n",
-                update.seconds, rate, update.cpuSeconds, update.longestStallMs);
+    std::printf("  reload:     %8.3f s  %9.0f rows/s\n", reloadSeconds, rate);
+    std::printf("  whole run:  %8.3f s  %9.0f rows/s  (cpu %.3f s)  longest stall %6.1f ms\n",
+                update.seconds, count / update.seconds, update.cpuSeconds, update.longestStallMs);
+    LocalDbFixture piped;
+    prepareLocal(piped);
+    const double pipelineRate = pipeline(server, piped, count);
+    std::printf("  ratio:      %8.2f x the pipeline\n", rate / pipelineRate);
     if (!withLiteral)
         return;
 
@@ -161,7 +247,35 @@ void benchmark(int count, bool withLiteral)
     const double literalRate = count / literal.seconds;
     std::printf("  row by row: %8.3f s  %9.0f rows/s  (cpu %.3f s)  longest stall %6.1f ms\n",
                 literal.seconds, literalRate, literal.cpuSeconds, literal.longestStallMs);
-    std::printf("  ratio:      %8.1f x\n", rate / literalRate);
+    std::printf("  ratio:      %8.1f x row by row\n", rate / literalRate);
+}
+
+// The longest stall of a run against a server that never answers (it ends when the
+// connect gives up), and of a run that reloads `count` terms through a slow link.
+void networkStalls(int count)
+{
+    RemoteDbFixture server;
+    fillServer(server, count);
+    const auto run = [&](const char *what, int port) {
+        LocalDbFixture local;
+        prepareLocal(local);
+        LiveApp app(
+            server.settings({{QStringLiteral("ZAVI_LOCAL_DB"), local.path()},
+                             {QStringLiteral("ZAVI_REMOTE_HOST"), QStringLiteral("127.0.0.1")},
+                             {QStringLiteral("ZAVI_REMOTE_PORT"), QString::number(port)},
+                             {QStringLiteral("ZAVI_REMOTE_TIMEOUT"), QStringLiteral("3")}}));
+        const Figures figures = measure([&] { app.login()->tmAtualizarTimer(); });
+        std::printf("  %-28s %8.3f s  %7d rows  longest stall %6.1f ms\n", what, figures.seconds,
+                    rowsIn(local), figures.longestStallMs);
+    };
+    std::printf("the server far away (%d glossary terms)\n", count);
+    {
+        SilentPort silent;
+        run("silent server (3 s limit):", silent.port());
+    }
+    DelayProxy proxy(qEnvironmentVariable("ZAVI_REMOTE_HOST"),
+                     qEnvironmentVariableIntValue("ZAVI_REMOTE_PORT"), 200);
+    run("answers 200 ms late:", proxy.port());
 }
 
 } // namespace
@@ -179,8 +293,9 @@ int main(int argc, char *argv[])
         counts.append(arg.toInt());
     if (counts.isEmpty())
         counts = {10000, 100000};
-    std::printf("targets: >= 100000 rows/s, >= 50x row by row on 10000 rows, stall <= 50 ms\n");
+    std::printf("targets: reload >= 1.2x the pipeline, stall <= 16 ms\n");
     for (const int count : counts)
         benchmark(count, count <= 10000);
+    networkStalls(10000);
     return 0;
 }

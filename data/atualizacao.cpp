@@ -4,56 +4,31 @@
 #include "data/dataset.h"
 #include "data/errors.h"
 #include "data/modulo.h"
+#include "data/serverreader.h"
 #include "data/sqlite.h"
 #include "data/tables.h"
 
 #include <QCoreApplication>
-#include <QScopeGuard>
+#include <QFile>
 #include <QSqlError>
-#include <QSqlQuery>
-#include <limits>
+#include <algorithm>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace {
 
 // Yielding costs more than writing a row: the loading phase yields before a record
-// once this much time has passed since the last yield, which keeps the screen live.
-constexpr qint64 yieldEveryNs = 10'000'000;
+// once this much time has passed since the last yield, which keeps every frame of the
+// screen within its 16 ms.
+constexpr qint64 yieldEveryNs = 8'000'000;
 // How often a reload writes its changed pages ahead of the commit (see writeAhead).
 constexpr qint64 writeEveryNs = 100'000'000;
 
-// The remote rows are read in pages of about this many, in Id order, so that no read
-// holds the screen for long.
-constexpr int pageRows = 2000;
-
-// Runs a remote query and returns every value of its result, row after row.
-QVariantList readPage(Connection *remote, const QString &sql, qsizetype columns = 1,
-                      const QVariant &after = {})
+QSqlError sqliteError(sqlite3 *db, int code)
 {
-    QSqlQuery query = remote->exec(sql, after.isValid() ? QVariantList{after} : QVariantList(),
-                                   Connection::Effect::Reads);
-    QVariantList values;
-    while (query.next()) {
-        for (qsizetype i = 0; i < columns; ++i)
-            values.append(query.value(int(i)));
-    }
-    if (query.lastError().isValid())
-        remote->fail(query.lastError());
-    return values;
-}
-
-// Writes the pages a transaction has changed so far to the file and makes them durable,
-// without committing: the commit then has little left to write, and the time the disk
-// takes is spread over the run instead of blocking the screen at its end.
-void writeAhead(const QSqlDatabase &db)
-{
-    sqlite3 *sqlite = sqliteHandle(db);
-    if (!sqlite || sqlite3_db_cacheflush(sqlite) != SQLITE_OK)
-        return;
-    sqlite3_file *file = nullptr;
-    if (sqlite3_file_control(sqlite, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK &&
-        file && file->pMethods)
-        file->pMethods->xSync(file, SQLITE_SYNC_NORMAL);
+    return QSqlError(QStringLiteral("Unable to fetch row"), QString::fromUtf8(sqlite3_errmsg(db)),
+                     QSqlError::StatementError, QString::number(code));
 }
 
 // Clears the running flag however the run ends.
@@ -71,56 +46,61 @@ private:
 
 } // namespace
 
-ContentUpdate::ContentUpdate(TDModulo *dm, UpdateScreen screen)
-    : m_dm(dm), m_screen(std::move(screen))
-{}
+ContentUpdate::ContentUpdate(TDModulo *dm, const Settings &settings, UpdateScreen screen)
+    : m_dm(dm), m_settings(settings), m_screen(std::move(screen))
+{
+    m_syncing.setMaxThreadCount(1);
+}
+
+ContentUpdate::~ContentUpdate()
+{
+    finalizeInsert();
+}
 
 bool ContentUpdate::connectRemote()
 {
+    RunningFlag running(m_running);
+    if (!m_reader)
+        m_reader = std::make_unique<ServerReader>(m_settings);
+    m_reader->requestConnect();
     try {
-        // A connection that the server has dropped still reports itself open: a first
-        // statement finds out and connects afresh, and failing to is as silent as any
-        // failure to connect.
-        m_dm->uniConnRemotoAtualizacao()->exec(QStringLiteral("SELECT 1"), {},
-                                               Connection::Effect::Reads);
-    } catch (const AppError &) {
+        return take().ok;
+    } catch (const Abandoned &) {
         return false;
     }
-    return true;
 }
 
 void ContentUpdate::run()
 {
     RunningFlag running(m_running);
-    m_screen.setStatus({});
-    for (const ContentTable &table : ContentTables::all()) {
-        // Interrupted twice, a table waits for the next run.
-        if (!check(table))
-            (void)check(table);
+    try {
+        m_screen.setStatus({});
+        for (const ContentTable &table : ContentTables::all()) {
+            // Interrupted twice, a table waits for the next run.
+            if (!check(table))
+                (void)check(table);
+        }
+        m_screen.goToMenuPage();
+    } catch (const Abandoned &) {
+        // The app is ending; what the run wrote is rolled back.
     }
-    m_screen.goToMenuPage();
 }
 
 bool ContentUpdate::check(const ContentTable &table)
 {
+    m_interrupted = false;
     Dataset *local = m_dm->uqryLocalTabelas();
     local->requery(table.key);
+    // A missing row or a null number reads as version 0.
+    const qint64 localVersion = local->asInteger(QStringLiteral("Atualizacao"));
     // The version row, the row count and the rows come from one snapshot of the server:
     // the table as it was when the check began, whatever changes on the server meanwhile.
-    Connection *server = m_dm->uniConnRemotoAtualizacao();
-    server->begin(QStringLiteral("START TRANSACTION WITH CONSISTENT SNAPSHOT, READ ONLY"));
-    const auto endSnapshot = qScopeGuard([server] { server->rollback(); });
-    Dataset *remote = m_dm->uqryRemotoTabelas();
-    remote->requery(table.key);
-    // A missing row or a null number reads as version 0.
-    if (local->asInteger(QStringLiteral("Atualizacao")) >=
-        remote->asInteger(QStringLiteral("Atualizacao")))
+    m_reader->requestVersion(table.key);
+    const ServerReply version = take();
+    if (localVersion >= version.atualizacao) {
+        m_reader->release();
         return true;
-    Version version;
-    version.id = remote->value(QStringLiteral("Id"));
-    version.atualizacao = remote->asInteger(QStringLiteral("Atualizacao"));
-    version.data = remote->asDate(QStringLiteral("Data"));
-    version.registros = remote->value(QStringLiteral("Registros"));
+    }
     try {
         reload(table, version);
     } catch (const Interrupted &) {
@@ -129,7 +109,7 @@ bool ContentUpdate::check(const ContentTable &table)
     return true;
 }
 
-void ContentUpdate::reload(const ContentTable &table, const Version &version)
+void ContentUpdate::reload(const ContentTable &table, const ServerReply &version)
 {
     m_interrupted = false;
     m_screen.goToProgressPage();
@@ -137,20 +117,22 @@ void ContentUpdate::reload(const ContentTable &table, const Version &version)
     const int shown = m_dm->screenQuery(table)->recordCount();
     m_screen.setBarRange(0, shown);
     m_screen.setBarPosition(shown / 3.0);
-    yield();
-
-    // The user's own writes at a yield (a profile saved) would join the transaction and
-    // be undone with it: instead, each one rolls the reload back first.
+    // The server sends while the local table is cleared.
+    m_reader->requestRows(table);
     Connection *local = m_dm->uniConnLocal();
-    local->beginInterruptible([this] { m_interrupted = true; });
     try {
+        yield();
+        // The user's own writes at a yield (a profile saved) would join the transaction and
+        // be undone with it: instead, each one rolls the reload back first.
+        local->beginInterruptible([this] {
+            m_interrupted = true;
+            finalizeInsert();
+        });
         local->execInTransaction(QStringLiteral("DELETE FROM ") + table.table);
+        syncAhead();
         yield();
 
-        const qint64 onServer = readPage(m_dm->uniConnRemotoAtualizacao(),
-                                         QStringLiteral("SELECT COUNT(*) FROM ") + table.table)
-                                    .value(0)
-                                    .toLongLong();
+        const qint64 onServer = take().rows;
         m_screen.setStatus(table.loading);
         m_screen.setBarRange(0, double(onServer));
         const qint64 stored = copyRows(table);
@@ -162,7 +144,11 @@ void ContentUpdate::reload(const ContentTable &table, const Version &version)
                               .arg(table.table)
                               .arg(onServer)
                               .arg(stored));
-        // One more yield, so the commit's writing does not add to the last rows' time.
+        // The pages written ahead, so that the commit has little left to write, and one
+        // more yield, so its writing does not add to the last rows' time.
+        waitForWriteAhead();
+        writeAhead();
+        waitForWriteAhead();
         yield();
 
         local->execInTransaction(
@@ -172,7 +158,9 @@ void ContentUpdate::reload(const ContentTable &table, const Version &version)
              version.registros, table.key});
         local->commit();
     } catch (...) {
+        finalizeInsert();
         local->rollback();
+        m_reader->cancel();
         throw;
     }
 }
@@ -180,72 +168,87 @@ void ContentUpdate::reload(const ContentTable &table, const Version &version)
 qint64 ContentUpdate::copyRows(const ContentTable &table)
 {
     Connection *local = m_dm->uniConnLocal();
+    sqlite3 *db = sqliteHandle(local->database());
     const QStringList marks(table.columns.size(), QStringLiteral("?"));
-    QSqlQuery insert(local->database());
-    if (!insert.prepare(
-            QStringLiteral("INSERT INTO %1 VALUES(%2)").arg(table.table, marks.join(u',')))) {
-        local->fail(insert.lastError());
-    }
-    const qsizetype columns = table.columns.size();
-    const QVariant empty = QStringLiteral("");
+    const QByteArray sql =
+        QStringLiteral("INSERT INTO %1 VALUES(%2)").arg(table.table, marks.join(u',')).toUtf8();
+    if (!db)
+        throw DbError(QStringLiteral("Erro no banco de dados local: conexão indisponível."));
+    const int prepared =
+        sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &m_insert, nullptr);
+    if (prepared != SQLITE_OK)
+        local->fail(sqliteError(db, prepared));
+    const int columns = int(table.columns.size());
     int recNo = 0;
     qint64 stored = 0;
     m_sinceWrite.start();
-    const auto store = [&](const QVariantList &rows) {
-        for (qsizetype at = 0; at < rows.size(); at += columns) {
+    for (;;) {
+        const ServerReply reply = take();
+        if (reply.kind == ServerReply::Kind::End)
+            break;
+        const RowBatch &batch = reply.batch;
+        const char *text = batch.text.constData();
+        const int *length = batch.lengths.constData();
+        for (int row = 0; row < batch.rows; ++row) {
             // The bar is drawn only at a yield, and moving it costs a redraw of the page:
             // it moves right before a yield.
             ++recNo;
             if (yieldDue()) {
                 m_screen.setBarPosition(recNo);
                 if (m_sinceWrite.nsecsElapsed() >= writeEveryNs) {
-                    writeAhead(local->database());
+                    writeAhead();
                     m_sinceWrite.start();
                 }
                 yield();
             }
-            insert.bindValue(0, rows.at(at));
-            for (qsizetype i = 1; i < columns; ++i) {
-                const QVariant &value = rows.at(at + i);
-                insert.bindValue(int(i), value.isNull() ? empty : value);
+            // The text as the server sent it; Id stays null, other nulls become empty texts,
+            // and the local columns' types make numbers of the numbers.
+            for (int i = 0; i < columns; ++i, ++length) {
+                if (*length < 0 && i == 0)
+                    sqlite3_bind_null(m_insert, 1);
+                else if (*length < 0)
+                    sqlite3_bind_text(m_insert, i + 1, "", 0, SQLITE_STATIC);
+                else
+                    sqlite3_bind_text(m_insert, i + 1, text, *length, SQLITE_STATIC);
+                text += std::max(*length, 0);
             }
-            if (!insert.exec())
-                local->fail(insert.lastError());
-            stored += insert.numRowsAffected(); // a local trigger may drop a row
+            if (sqlite3_step(m_insert) != SQLITE_DONE)
+                local->fail(sqliteError(db, sqlite3_reset(m_insert)));
+            sqlite3_reset(m_insert);
+            stored += sqlite3_changes(db); // a local trigger may drop a row
         }
-    };
-
-    // A page is the next pageRows rows by Id, completed with every row of its last Id,
-    // so that no page ends inside a run of equal Ids; the rows without an Id come last.
-    // Within the snapshot every row thus comes exactly once.
-    Connection *server = m_dm->uniConnRemotoAtualizacao();
-    const QString select = QStringLiteral("SELECT %1 FROM %2 WHERE ")
-                               .arg(table.columns.join(QStringLiteral(", ")), table.table);
-    const QString pageSql = select + QStringLiteral("Id > ? ORDER BY Id LIMIT %1").arg(pageRows);
-    QVariant after = std::numeric_limits<qint64>::min();
-    for (;;) {
-        QVariantList page = readPage(server, pageSql, columns, after);
-        const bool full = page.size() == pageRows * columns;
-        if (full) {
-            after = page.at(page.size() - columns);
-            while (!page.isEmpty() && page.at(page.size() - columns) == after)
-                page.resize(page.size() - columns);
-            page += readPage(server, select + QStringLiteral("Id = ?"), columns, after);
-        }
-        store(page);
-        if (!full)
-            break;
     }
-    store(readPage(server, select + QStringLiteral("Id IS NULL"), columns));
     if (recNo > 0)
         m_screen.setBarPosition(recNo);
+    finalizeInsert();
     return stored;
+}
+
+ServerReply ContentUpdate::take()
+{
+    for (;;) {
+        if (std::optional<ServerReply> reply = m_reader->poll()) {
+            if (reply->kind == ServerReply::Kind::Failed)
+                throw DbError(reply->error);
+            return std::move(*reply);
+        }
+        // Waiting is a yield too.
+        if (!m_reader->waitForReply(m_screen.wait))
+            throw Abandoned();
+        m_sinceYield.start();
+        throwIfInterrupted();
+    }
 }
 
 void ContentUpdate::yield()
 {
     m_screen.yield();
     m_sinceYield.start();
+    throwIfInterrupted();
+}
+
+void ContentUpdate::throwIfInterrupted() const
+{
     if (m_interrupted)
         throw Interrupted();
 }
@@ -253,4 +256,44 @@ void ContentUpdate::yield()
 bool ContentUpdate::yieldDue() const
 {
     return m_sinceYield.nsecsElapsed() >= yieldEveryNs;
+}
+
+void ContentUpdate::writeAhead()
+{
+    sqlite3 *sqlite = sqliteHandle(m_dm->uniConnLocal()->database());
+    if (sqlite && sqlite3_db_cacheflush(sqlite) == SQLITE_OK)
+        syncAhead();
+}
+
+void ContentUpdate::syncAhead()
+{
+    if (m_syncing.activeThreadCount() > 0)
+        return;
+    // Waiting for the disk is left to a thread of its own, through descriptors of its
+    // own: syncing them syncs the same files, the database and its rollback journal, and
+    // leaves little for SQLite's own syncs to wait for.
+    const QString path = m_dm->uniConnLocal()->database().databaseName();
+    m_syncing.start(
+        [paths = QList<QByteArray>{QFile::encodeName(path),
+                                   QFile::encodeName(path + QStringLiteral("-journal"))}] {
+            for (const QByteArray &path : paths) {
+                const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+                if (fd < 0)
+                    continue;
+                ::fdatasync(fd);
+                ::close(fd);
+            }
+        });
+}
+
+void ContentUpdate::waitForWriteAhead()
+{
+    while (!m_syncing.waitForDone(2))
+        yield();
+}
+
+void ContentUpdate::finalizeInsert()
+{
+    // A statement left open would keep the connection from closing.
+    sqlite3_finalize(std::exchange(m_insert, nullptr));
 }

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QObject>
 #include <QVariantList>
+#include <memory>
 
 class Connection;
 class Dataset;
@@ -53,13 +54,19 @@ public:
     [[nodiscard]] Dataset *uqryRemotoPoderes() const;
     [[nodiscard]] Dataset *uqryRemotoDicionarios() const;
     [[nodiscard]] Dataset *uqryRemotoContatos() const;
-    // The content update's own connection to the same server: it holds a snapshot of the
-    // server across the update's yields, which nothing run at a yield can join or cut.
-    // uqryRemotoTabelas and the content queries run on it.
+    // The content queries' own connection to the same server, apart from the worker's that
+    // registration and suggestions use. uqryRemotoTabelas and the content queries run on
+    // it.
     [[nodiscard]] Connection *uniConnRemotoAtualizacao() const
     {
         return m_uniConnRemotoAtualizacao;
     }
+    // A connection of the same kind, for the thread that creates it (the content update
+    // reads on a thread of its own): a snapshot holds still on it. Not opened yet.
+    static std::unique_ptr<Connection> newSnapshotConnection(const Settings &settings);
+    // The version rows' query (uqryRemotoTabelas's kind) on `connection`; the caller
+    // owns it.
+    static Dataset *newVersionQuery(Connection *connection);
 
     // Closes the local connection (and with it every local query) and opens it again.
     void reconnectLocal();

@@ -29,28 +29,44 @@ Connection *serverConnection(const Settings &settings, QObject *parent)
                                       .arg(3 * timeout));
     return connection;
 }
+
+// A server connection on which a snapshot holds still.
+Connection *snapshotConnection(const Settings &settings, QObject *parent)
+{
+    Connection *connection = serverConnection(settings, parent);
+    // A snapshot holds still only in this isolation level, whatever the server's default.
+    connection->setOpenCheck([connection](QSqlDatabase &db) {
+        QSqlQuery query(db);
+        if (!query.exec(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL REPEATABLE READ")))
+            connection->fail(query.lastError());
+    });
+    return connection;
+}
 } // namespace
+
+std::unique_ptr<Connection> TDModulo::newSnapshotConnection(const Settings &settings)
+{
+    return std::unique_ptr<Connection>(snapshotConnection(settings, nullptr));
+}
+
+Dataset *TDModulo::newVersionQuery(Connection *connection)
+{
+    QStringList fields = ContentTables::versionColumns();
+    fields.replace(fields.indexOf(QStringLiteral("registros")), QStringLiteral("Registros"));
+    auto *dataset =
+        new Dataset(connection, QStringLiteral("SELECT * FROM tabelas_tb WHERE tabela=:parTabela"));
+    dataset->setFields(fields);
+    return dataset;
+}
 
 void TDModulo::createRemote(const Settings &settings)
 {
     m_remoteWorker = new RemoteWorker(this);
     m_remoteWorker->setUp(
         [this, &settings] { m_account = new RemoteAccount(settings, m_remoteWorker->home()); });
-    m_uniConnRemotoAtualizacao = serverConnection(settings, this);
-    // A snapshot holds still only in this isolation level, whatever the server's default.
-    m_uniConnRemotoAtualizacao->setOpenCheck([connection =
-                                                  m_uniConnRemotoAtualizacao](QSqlDatabase &db) {
-        QSqlQuery query(db);
-        if (!query.exec(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL REPEATABLE READ")))
-            connection->fail(query.lastError());
-    });
-
-    QStringList versionFields = ContentTables::versionColumns();
-    versionFields.replace(versionFields.indexOf(QStringLiteral("registros")),
-                          QStringLiteral("Registros"));
-    m_uqryRemotoTabelas =
-        query(m_uniConnRemotoAtualizacao,
-              QStringLiteral("SELECT * FROM tabelas_tb WHERE tabela=:parTabela"), versionFields);
+    m_uniConnRemotoAtualizacao = snapshotConnection(settings, this);
+    m_uqryRemotoTabelas = newVersionQuery(m_uniConnRemotoAtualizacao);
+    m_uqryRemotoTabelas->setParent(this);
     for (const ContentTable &table : ContentTables::all())
         m_remoteQueries.insert(table.key,
                                query(m_uniConnRemotoAtualizacao, table.remoteSql, table.columns));

@@ -4,6 +4,8 @@
 #include "shell/dialogs.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QScopeGuard>
 #include <exception>
 
 // The app's default error report. Every entry point that QML or a timer calls runs its
@@ -34,13 +36,25 @@ template <typename Body> void runGuarded(Dialogs *dialogs, Body &&body)
     }
 }
 
-// Handles the pending events from inside a guarded body: the handlers they run are
-// entry points of their own and report their own errors, instead of throwing them
-// through the event loop into the body.
-inline void processEventsGuarded()
+// Runs the event loop from inside a guarded body: the handlers it runs are entry points
+// of their own and report their own errors, instead of throwing them through the event
+// loop into the body.
+template <typename Loop> void runEventsGuarded(Loop &&loop)
 {
     const int depth = ErrorReport::depth;
     ErrorReport::depth = 0;
-    QCoreApplication::processEvents();
-    ErrorReport::depth = depth;
+    const auto restore = qScopeGuard([depth] { ErrorReport::depth = depth; });
+    loop();
+}
+
+// Handles the pending events once, from inside a guarded body.
+inline void processEventsGuarded()
+{
+    runEventsGuarded([] { QCoreApplication::processEvents(); });
+}
+
+// Runs `loop` until it quits, from inside a guarded body.
+inline void execGuarded(QEventLoop &loop)
+{
+    runEventsGuarded([&loop] { loop.exec(); });
 }

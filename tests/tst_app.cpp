@@ -75,6 +75,7 @@ void tap(quint32 window, int x, int y)
 // build/zavi with only the settings a test gives it: no server, no configuration file.
 struct RunningApp
 {
+    // `settings` (ZAVI_*) come on top of the local database's.
     explicit RunningApp(const QString &localDb, const QHash<QString, QString> &settings = {})
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -208,6 +209,29 @@ private slots:
         }
         QVERIFY2(server->reached(10000), "the call never reached the server");
         QTest::qWait(500);
+        QVERIFY(requestClose(window));
+        QVERIFY2(app.process.waitForFinished(endWaitMs), "the program did not end");
+        QCOMPARE(app.process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(app.process.exitCode(), 0);
+    }
+
+    // The content update waits on a server that never answers (its time limit a minute
+    // away): closing the main window still ends the program at once.
+    void closingWhileTheUpdateWaitsEndsTheProgram()
+    {
+        SilentPort server;
+        LocalDbFixture db;
+        db.registerUser(3, QStringLiteral("Ana"));
+        RunningApp app(db.path(),
+                       {{QStringLiteral("ZAVI_REMOTE_HOST"), QStringLiteral("127.0.0.1")},
+                        {QStringLiteral("ZAVI_REMOTE_PORT"), QString::number(server.port())},
+                        {QStringLiteral("ZAVI_REMOTE_DATABASE"), QStringLiteral("zavi")},
+                        {QStringLiteral("ZAVI_REMOTE_TIMEOUT"), QStringLiteral("60")}});
+        const quint32 window = app.window();
+        QVERIFY2(window, "no window showed");
+        // The update starts a second after the menu shows, and then waits.
+        QTest::qWait(2000);
+        QCOMPARE(app.process.state(), QProcess::Running);
         QVERIFY(requestClose(window));
         QVERIFY2(app.process.waitForFinished(endWaitMs), "the program did not end");
         QCOMPARE(app.process.exitStatus(), QProcess::NormalExit);

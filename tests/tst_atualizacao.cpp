@@ -13,6 +13,7 @@
 #include "shell/tabcontrol.h"
 #include "shell/zavi.h"
 #include "tests/fixtures.h"
+#include "tests/netfixtures.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -218,8 +219,9 @@ private:
     QObject m_context;
 };
 
-// Runs `action` at the n-th turn of the event loop from now (1: the first yield).
-void atYield(int n, std::function<void()> action)
+// Runs `action` at the n-th turn of the event loop once a reload has begun: the progress
+// page is shown (1: the first yield, before the local table is cleared).
+void atYield(TfrmLogin *login, int n, std::function<void()> action)
 {
     auto *timer = new QTimer;
     timer->setInterval(0);
@@ -231,7 +233,14 @@ void atYield(int n, std::function<void()> action)
         timer->deleteLater();
         action();
     });
-    timer->start();
+    auto started = std::make_shared<QMetaObject::Connection>();
+    *started = QObject::connect(login->tcLogin(), &TabControl::pageChanged, timer,
+                                [login, timer, started] {
+                                    if (login->tcLogin()->page() != TfrmLogin::ti_4Atualizar)
+                                        return;
+                                    QObject::disconnect(*started);
+                                    timer->start();
+                                });
 }
 
 } // namespace
@@ -525,7 +534,7 @@ private slots:
         Bar seen;
         int page = -1;
         int rowsThen = -1;
-        atYield(1, [&] {
+        atYield(login, 1, [&] {
             seen = barOf(login);
             page = login->tcLogin()->page();
             rowsThen = scene.localCount(QStringLiteral("tbGlossario"));
@@ -553,6 +562,52 @@ private slots:
         QCOMPARE(login->tcLogin()->page(), int(TfrmLogin::ti_3Sobre));
         QVERIFY(scene.timerRearmed());
         QCOMPARE(scene.localTable(QStringLiteral("tbGlossario")), before);
+    }
+
+    // The window keeps answering while the update waits on the server. A silent one (it
+    // takes the connection and never answers) ends the run as an unreachable one does; a
+    // slow one gets the reload done.
+    void slowOrSilentServerKeepsTheWindowAnswering_data()
+    {
+        QTest::addColumn<bool>("silent");
+        QTest::newRow("silent server") << true;
+        QTest::newRow("slow server") << false;
+    }
+    void slowOrSilentServerKeepsTheWindowAnswering()
+    {
+        QFETCH(bool, silent);
+        SilentPort silentPort;
+        DelayProxy proxy(qEnvironmentVariable("ZAVI_REMOTE_HOST"),
+                         qEnvironmentVariableIntValue("ZAVI_REMOTE_PORT"), 50);
+        Scene scene({{QStringLiteral("ZAVI_REMOTE_HOST"), QStringLiteral("127.0.0.1")},
+                     {QStringLiteral("ZAVI_REMOTE_PORT"),
+                      QString::number(silent ? silentPort.port() : proxy.port())},
+                     {QStringLiteral("ZAVI_REMOTE_TIMEOUT"), QStringLiteral("1")}});
+        scene.remoteRows(QStringLiteral("tbGlossario"), 3);
+        const auto before = scene.localTable(QStringLiteral("tbGlossario"));
+        TfrmLogin *login = scene.start();
+        login->tcLogin()->setPage(TfrmLogin::ti_3Sobre);
+        scene.pages.clear();
+        int beats = 0;
+        QTimer heartbeat;
+        heartbeat.setInterval(10);
+        QObject::connect(&heartbeat, &QTimer::timeout, [&] { ++beats; });
+        heartbeat.start();
+        login->tmAtualizarTimer();
+        heartbeat.stop();
+        // The run waited on the server for a second or so: the beats came meanwhile.
+        QVERIFY2(beats >= 20, qPrintable(QStringLiteral("%1 beats").arg(beats)));
+        QCOMPARE(scene.messages(), QStringList());
+        QVERIFY(scene.timerRearmed());
+        if (silent) {
+            QCOMPARE(scene.pages, QList<int>());
+            QCOMPARE(login->tcLogin()->page(), int(TfrmLogin::ti_3Sobre));
+            QCOMPARE(scene.localTable(QStringLiteral("tbGlossario")), before);
+        } else {
+            QCOMPARE(scene.pages, (QList<int>{4, 0}));
+            QCOMPARE(scene.localCount(QStringLiteral("tbGlossario")), 3);
+            QCOMPARE(scene.localVersionRow(QStringLiteral("tbGlossario")).value(2).toInt(), 2);
+        }
     }
 
     // The server drops the connection between two runs (a restart, a network change, an
@@ -599,9 +654,10 @@ private slots:
         QCOMPARE(scene.messages(), QStringList());
     }
 
-    // A reload copies the rows the server held when it began, all of them, whatever their
-    // Id: null, or repeated across the end of a page of the read. What changes on the
-    // server meanwhile waits for the next run.
+    // A reload copies the rows the server held when its version row was read, all of
+    // them, whatever their Id (null, or repeated), and records that version: an editor's
+    // commits after that point (before the rows are read, and while they stream in) wait
+    // for the next run, which copies them with their version.
     void reloadCopiesTheServersRowsAsTheyWereWhenItBegan()
     {
         Scene scene;
@@ -613,9 +669,9 @@ private slots:
         const auto add = [&](const QString &id) {
             rows.append(QStringLiteral("(%1, 5, 'termo %2', 'd')").arg(id).arg(rows.size()));
         };
-        for (int id = 1; id <= 2010; ++id) {
+        for (int id = 1; id <= 5010; ++id) {
             add(QString::number(id));
-            if (id == 5 || id == 2000) // a repeat inside a page, and one across its end
+            if (id == 5 || id == 2000)
                 add(QString::number(id));
         }
         for (int i = 0; i < 3; ++i)
@@ -631,13 +687,28 @@ private slots:
         const QString before = scene.server.scalar(serverRows).toString();
 
         TfrmLogin *login = scene.start();
-        atYield(2, [&] {
+        // The first commit comes once the version row is read (the reload begins), the
+        // second once the rows have begun to come in.
+        int edits = 0;
+        QObject::connect(login->tcLogin(), &TabControl::pageChanged, login, [&] {
+            if (login->tcLogin()->page() != TfrmLogin::ti_4Atualizar || edits > 0)
+                return;
+            ++edits;
             scene.server.exec(QStringLiteral("DELETE FROM dicionarios_tb WHERE Id = 7"));
             scene.server.exec(QStringLiteral("INSERT INTO dicionarios_tb VALUES (NULL, 5, "
                                              "'termo novo', 'd')"));
             scene.remoteVersion(QStringLiteral("tbDicionarios"), 3);
         });
+        QObject::connect(login, &TfrmLogin::progressChanged, login, [&] {
+            if (edits != 1 || login->progressValue() < 1)
+                return;
+            ++edits;
+            scene.server.exec(QStringLiteral("UPDATE dicionarios_tb SET Termo = CONCAT(Termo, "
+                                             "' revisto') WHERE Id > 4000"));
+            scene.remoteVersion(QStringLiteral("tbDicionarios"), 4);
+        });
         login->tmAtualizarTimer();
+        QCOMPARE(edits, 2);
         QCOMPARE(scene.messages(), QStringList());
         QCOMPARE(scene.localCount(QStringLiteral("tbDicionarios")), rows.size());
         QCOMPARE(scene.local.scalar(localRowsSql).toString(), before);
@@ -647,7 +718,7 @@ private slots:
         QCOMPARE(scene.messages(), QStringList());
         QCOMPARE(scene.local.scalar(localRowsSql).toString(),
                  scene.server.scalar(serverRows).toString());
-        QCOMPARE(scene.localVersionRow(QStringLiteral("tbDicionarios")).value(2).toInt(), 3);
+        QCOMPARE(scene.localVersionRow(QStringLiteral("tbDicionarios")).value(2).toInt(), 4);
     }
 
     // A reload that fails half-way, or that stores fewer rows than the server held,
@@ -709,7 +780,7 @@ private slots:
         const auto before = scene.localTable(QStringLiteral("tbGlossario"));
         TfrmLogin *login = scene.start();
         bool inTransaction = false;
-        atYield(2, [&] {
+        atYield(login, 2, [&] {
             inTransaction = scene.zavi->DModulo()->uniConnLocal()->inTransaction();
             // Each call is answered while the reload waits at this yield.
             login->callPerfilClick();
@@ -780,7 +851,7 @@ private slots:
         TfrmLogin *login = scene.start();
         bool running = false;
         bool timerActive = true;
-        atYield(2, [&] {
+        atYield(login, 2, [&] {
             running = login->atualizacao().isRunning();
             login->tmAtualizarTimer();
             timerActive = login->tmAtualizar()->isActive();
@@ -803,7 +874,7 @@ private slots:
         scene.remoteRows(QStringLiteral("tbGlossario"), 3);
         TfrmLogin *login = scene.start();
         bool inTransaction = false;
-        atYield(2, [&] {
+        atYield(login, 2, [&] {
             inTransaction = scene.zavi->DModulo()->uniConnLocal()->inTransaction();
             login->hide();
             login->show();

@@ -31,14 +31,15 @@ TfrmLogin::TfrmLogin(Zavi *app)
       m_tcLogin(new TabControl(6, this)), m_tmAtualizar(new QTimer(this)),
       m_calls(new AccountCalls(this)), m_cadastro(new TCadastro(this, accountPages())),
       m_sugestoes(new TSugestoes(this, accountPages())),
-      m_atualizacao(m_dm, {[this] { m_tcLogin->goToPage(ti_4Atualizar); }, [this] { goToMenu(); },
-                           [this](const QString &text) { change(this, m_lbAtualizando, text); },
-                           [this](double minimum, double maximum) {
-                               change(this, m_progressMinimum, minimum);
-                               change(this, m_progressMaximum, maximum);
-                           },
-                           [this](double position) { change(this, m_progressValue, position); },
-                           [] { processEventsGuarded(); }}),
+      m_atualizacao(m_dm, app->settings(),
+                    {[this] { m_tcLogin->goToPage(ti_4Atualizar); }, [this] { goToMenu(); },
+                     [this](const QString &text) { change(this, m_lbAtualizando, text); },
+                     [this](double minimum, double maximum) {
+                         change(this, m_progressMinimum, minimum);
+                         change(this, m_progressMaximum, maximum);
+                     },
+                     [this](double position) { change(this, m_progressValue, position); },
+                     [] { processEventsGuarded(); }, [](QEventLoop &loop) { execGuarded(loop); }}),
       m_share(this)
 {
     m_share.OnBeforeExecute = [this] { m_share.TextMessage = ShareText::invitation(); };
