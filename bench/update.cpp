@@ -10,6 +10,7 @@
 // Targets: the reload at least 1.2 times the pipeline, no stall over 16 ms.
 // Needs the server of scripts/devdb: eval "$(scripts/devdb env)" first.
 
+#include "bench/stallprobe.h"
 #include "data/connection.h"
 #include "data/dataset.h"
 #include "data/modulo.h"
@@ -47,28 +48,15 @@ double cpuNow()
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
-// Times `body` while a fine-grained timer records the longest gap between two turns
-// of the event loop (from the start, and up to the end).
+// Times `body` and the longest time the event loop went unserved meanwhile.
 Figures measure(const std::function<void()> &body)
 {
-    QElapsedTimer clock;
-    qint64 last = 0;
-    qint64 longest = 0;
-    QTimer probe;
-    probe.setTimerType(Qt::PreciseTimer);
-    probe.setInterval(1);
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        longest = std::max(longest, now - last);
-        last = now;
-    });
-    probe.start();
+    StallProbe probe;
     const double cpu = cpuNow();
-    clock.start();
+    probe.start();
     body();
-    const qint64 end = clock.nsecsElapsed();
-    longest = std::max(longest, end - last);
-    return {end / 1e9, cpuNow() - cpu, longest / 1e6};
+    const double ms = probe.stop();
+    return {ms / 1e3, cpuNow() - cpu, probe.longestMs()};
 }
 
 QString quoted(const QVariant &value)

@@ -269,21 +269,18 @@ void ContentUpdate::syncAhead()
 {
     if (m_syncing.activeThreadCount() > 0)
         return;
-    // Waiting for the disk is left to a thread of its own, through descriptors of its
-    // own: syncing them syncs the same files, the database and its rollback journal, and
-    // leaves little for SQLite's own syncs to wait for.
-    const QString path = m_dm->uniConnLocal()->database().databaseName();
-    m_syncing.start(
-        [paths = QList<QByteArray>{QFile::encodeName(path),
-                                   QFile::encodeName(path + QStringLiteral("-journal"))}] {
-            for (const QByteArray &path : paths) {
-                const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-                if (fd < 0)
-                    continue;
-                ::fdatasync(fd);
-                ::close(fd);
-            }
-        });
+    // Waiting for the disk is left to a thread of its own. It syncs the file system
+    // through the rollback journal, never through a descriptor of the database: closing
+    // one would drop every lock SQLite holds on that file (locks belong to the process).
+    const QString journal = m_dm->uniConnLocal()->database().databaseName() +
+                            QStringLiteral("-journal");
+    m_syncing.start([path = QFile::encodeName(journal)] {
+        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        ::syncfs(fd);
+        ::close(fd);
+    });
 }
 
 void ContentUpdate::waitForWriteAhead()

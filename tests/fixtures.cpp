@@ -101,15 +101,26 @@ QString blockedFolder(const QTemporaryDir &dir)
     return path;
 }
 
-QString stockIntegrityCheck(const QString &path)
+namespace {
+QString runSqlite(const QStringList &arguments)
 {
     QProcess tool;
     tool.setProcessChannelMode(QProcess::MergedChannels);
-    tool.start(QStringLiteral("sqlite3"),
-               {QStringLiteral("-readonly"), path, QStringLiteral("PRAGMA integrity_check")});
+    tool.start(QStringLiteral("sqlite3"), arguments);
     if (!tool.waitForFinished(60000))
         return QStringLiteral("sqlite3 did not run: ") + tool.errorString();
     return QString::fromUtf8(tool.readAll()).trimmed();
+}
+} // namespace
+
+QString stockIntegrityCheck(const QString &path)
+{
+    return runSqlite({QStringLiteral("-readonly"), path, QStringLiteral("PRAGMA integrity_check")});
+}
+
+QString stockSqlite(const QString &path, const QString &sql)
+{
+    return runSqlite({path, sql});
 }
 
 void prepareQml(QQmlEngine &engine)

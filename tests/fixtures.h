@@ -128,6 +128,9 @@ QString blockedFolder(const QTemporaryDir &dir);
 // What the stock sqlite3 tool answers, output and errors, to PRAGMA integrity_check on
 // a file: "ok" for a sound file that any SQLite tool can read.
 QString stockIntegrityCheck(const QString &path);
+// What the stock sqlite3 tool, another program, answers to `sql` on a file, output and
+// errors (it waits for no lock).
+QString stockSqlite(const QString &path, const QString &sql);
 
 // A QML engine set up as the app sets up its own.
 void prepareQml(QQmlEngine &engine);

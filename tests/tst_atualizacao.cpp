@@ -805,6 +805,23 @@ private slots:
         QVERIFY(!scene.zavi->DModulo()->uniConnLocal()->inTransaction());
     }
 
+    // Another program meets the reload's lock on the file for as long as the reload
+    // runs: writing ahead never lets go of SQLite's locks.
+    void anotherProgramFindsTheFileLockedDuringAReload()
+    {
+        Scene scene;
+        scene.remoteRows(QStringLiteral("tbGlossario"), 5);
+        TfrmLogin *login = scene.start();
+        QString answer;
+        atYield(login, 2, [&] {
+            QTest::qWait(500); // the sync that follows the rows' deletion is done
+            answer = stockSqlite(scene.local.path(), QStringLiteral("BEGIN IMMEDIATE; ROLLBACK;"));
+        });
+        login->tmAtualizarTimer();
+        QVERIFY2(answer.contains(QStringLiteral("locked")), qPrintable(answer));
+        QCOMPARE(scene.localCount(QStringLiteral("tbGlossario")), 5);
+    }
+
     // A user who writes during both tries of a reload makes the table wait for the next
     // run, without an error.
     void reloadInterruptedTwiceWaitsForTheNextRun()
