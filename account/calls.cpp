@@ -1,5 +1,7 @@
 #include "account/calls.h"
 
+#include <algorithm>
+
 AccountCalls::AccountCalls(TForm *form) : QObject(form), m_form(form) {}
 
 void AccountCalls::tap(const QString &control, std::function<void()> handler)
