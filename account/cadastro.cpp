@@ -175,9 +175,6 @@ void TCadastro::SpeedButton3Click()
 {
     guarded([this] {
         m_pages.calls->tap(QStringLiteral("SpeedButton3"), [this] {
-            Dialogs *activity = m_form->dialogs();
-            activity->setActivityText(tr("Aguarde..."));
-            activity->showActivity();
             m_pages.calls->call<bool>(
                 QStringLiteral("SpeedButton3"), tr("Conectando a base de dados do Zavi..."),
                 [](RemoteAccount &account) {

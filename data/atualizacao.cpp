@@ -272,8 +272,8 @@ void ContentUpdate::syncAhead()
     // Waiting for the disk is left to a thread of its own. It syncs the file system
     // through the rollback journal, never through a descriptor of the database: closing
     // one would drop every lock SQLite holds on that file (locks belong to the process).
-    const QString journal = m_dm->uniConnLocal()->database().databaseName() +
-                            QStringLiteral("-journal");
+    const QString journal =
+        m_dm->uniConnLocal()->database().databaseName() + QStringLiteral("-journal");
     m_syncing.start([path = QFile::encodeName(journal)] {
         const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
         if (fd < 0)

@@ -89,5 +89,5 @@ private:
     bool m_interrupted = false;
     QElapsedTimer m_sinceYield;
     QElapsedTimer m_sinceWrite;
-    QThreadPool m_syncing; // the disk's side of writeAhead; local, so waiting on it is bounded
+    QThreadPool m_syncing; // the disk's side of writeAhead
 };

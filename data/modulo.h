@@ -46,7 +46,6 @@ public:
             context, [account = m_account, job = std::move(job)] { return job(*account); },
             std::move(done));
     }
-    [[nodiscard]] RemoteWorker *remoteWorker() const { return m_remoteWorker; }
     [[nodiscard]] Dataset *uqryRemotoTabelas() const { return m_uqryRemotoTabelas; }
     // The server's query that returns a whole content table.
     [[nodiscard]] Dataset *remoteQuery(const ContentTable &table) const;
@@ -54,13 +53,6 @@ public:
     [[nodiscard]] Dataset *uqryRemotoPoderes() const;
     [[nodiscard]] Dataset *uqryRemotoDicionarios() const;
     [[nodiscard]] Dataset *uqryRemotoContatos() const;
-    // The content queries' own connection to the same server, apart from the worker's that
-    // registration and suggestions use. uqryRemotoTabelas and the content queries run on
-    // it.
-    [[nodiscard]] Connection *uniConnRemotoAtualizacao() const
-    {
-        return m_uniConnRemotoAtualizacao;
-    }
     // A connection of the same kind, for the thread that creates it (the content update
     // reads on a thread of its own): a snapshot holds still on it. Not opened yet.
     static std::unique_ptr<Connection> newSnapshotConnection(const Settings &settings);
@@ -90,7 +82,6 @@ private:
 
     RemoteWorker *m_remoteWorker = nullptr;
     RemoteAccount *m_account = nullptr; // on the remote worker's thread
-    Connection *m_uniConnRemotoAtualizacao = nullptr;
     Dataset *m_uqryRemotoTabelas = nullptr;
     QHash<QString, Dataset *> m_remoteQueries; // by table key
 };

@@ -64,12 +64,12 @@ void TDModulo::createRemote(const Settings &settings)
     m_remoteWorker = new RemoteWorker(this);
     m_remoteWorker->setUp(
         [this, &settings] { m_account = new RemoteAccount(settings, m_remoteWorker->home()); });
-    m_uniConnRemotoAtualizacao = snapshotConnection(settings, this);
-    m_uqryRemotoTabelas = newVersionQuery(m_uniConnRemotoAtualizacao);
+    // The fixed content queries' own connection, apart from the account's.
+    Connection *contents = snapshotConnection(settings, this);
+    m_uqryRemotoTabelas = newVersionQuery(contents);
     m_uqryRemotoTabelas->setParent(this);
     for (const ContentTable &table : ContentTables::all())
-        m_remoteQueries.insert(table.key,
-                               query(m_uniConnRemotoAtualizacao, table.remoteSql, table.columns));
+        m_remoteQueries.insert(table.key, query(contents, table.remoteSql, table.columns));
 }
 
 Dataset *TDModulo::remoteQuery(const ContentTable &table) const

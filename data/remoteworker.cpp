@@ -35,7 +35,6 @@ void RemoteWorker::setUp(const std::function<void()> &body)
 
 void RemoteWorker::post(std::function<std::function<void()>()> job)
 {
-    ++m_pending;
     ++m_link->running;
     QMetaObject::invokeMethod(
         m_home,
@@ -45,13 +44,7 @@ void RemoteWorker::post(std::function<std::function<void()>()> job)
             const QMutexLocker lock(&link->mutex);
             if (!link->worker)
                 return;
-            QMetaObject::invokeMethod(
-                link->worker,
-                [worker = link->worker, answer = std::move(answer)] {
-                    --worker->m_pending;
-                    answer();
-                },
-                Qt::QueuedConnection);
+            QMetaObject::invokeMethod(link->worker, std::move(answer), Qt::QueuedConnection);
         },
         Qt::QueuedConnection);
 }

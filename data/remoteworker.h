@@ -67,8 +67,6 @@ public:
     // the jobs use (with home() as their parent, they end there too). Never a network call.
     void setUp(const std::function<void()> &body);
     [[nodiscard]] QObject *home() const { return m_home; }
-    // Jobs given whose outcome has not come back yet.
-    [[nodiscard]] int pending() const { return m_pending; }
 
 private:
     // The worker as its thread sees it: gone once the worker is.
@@ -84,5 +82,4 @@ private:
     std::shared_ptr<Link> m_link;
     QThread *m_thread;
     QObject *m_home;
-    int m_pending = 0;
 };
