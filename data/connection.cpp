@@ -68,9 +68,19 @@ void Connection::open()
         return;
     const bool sqlite = m_db.driverName() == QLatin1String("QSQLITE");
     // SQLite would silently create a missing file; the app never creates its database.
-    if (sqlite && !QFileInfo(m_db.databaseName()).isFile())
+    if (sqlite && !QFileInfo(m_db.databaseName()).isFile()) {
+        const QFileInfo found(m_db.databaseName());
+        if (found.isDir())
+            throw DbError(tr("O banco de dados %1 não pode ser aberto: em \"%2\" há uma pasta, "
+                             "e não o arquivo de dados do Zavi.")
+                              .arg(m_label, m_db.databaseName()));
+        if (found.exists())
+            throw DbError(tr("O banco de dados %1 não pode ser aberto: \"%2\" não é um "
+                             "arquivo comum.")
+                              .arg(m_label, m_db.databaseName()));
         throw DbError(tr("O banco de dados %1 não foi encontrado em \"%2\".")
                           .arg(m_label, m_db.databaseName()));
+    }
     // A server without a host name would be looked for on this machine's socket.
     if (!sqlite && m_db.hostName().isEmpty())
         throw DbError(
@@ -186,7 +196,9 @@ void Connection::fail(const QSqlError &error, const QString &otherwise) const
     // MySQL's ER_DUP_ENTRY: a row with the same unique key is already there.
     const bool duplicate = m_db.driverName() == QLatin1String("QMYSQL") &&
                            error.nativeErrorCode() == QLatin1String("1062");
-    const DbError::Kind kind = duplicate ? DbError::Kind::DuplicateKey : DbError::Kind::Other;
+    DbError::Kind kind = duplicate ? DbError::Kind::DuplicateKey : DbError::Kind::Other;
+    if (ErrorText::damagesFile(m_db.driverName(), error.nativeErrorCode()))
+        kind = DbError::Kind::DamagedFile;
     if (ours.isEmpty())
         throw DbError(otherwise, kind);
     throw DbError(ours, kind, 0, message(error));

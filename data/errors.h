@@ -25,7 +25,7 @@ class DbError : public AppError
 {
 public:
     // The failures a caller may answer; any other is only reported.
-    enum class Kind { Other, DuplicateKey };
+    enum class Kind { Other, DuplicateKey, DamagedFile };
 
     explicit DbError(const QString &text, Kind kind = Kind::Other, int code = 0,
                      const QString &detail = {})

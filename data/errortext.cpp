@@ -87,9 +87,9 @@ QString text(Kind kind, const QString &file)
                   "nada foi enviado. Verifique sua conexão com a internet; se continuar, avise "
                   "a equipe do Zavi.");
     case Kind::FileDamaged:
-        return tr("O arquivo de dados do Zavi em \"%1\" está danificado. Para recuperá-lo, feche "
-                  "o Zavi, apague esse arquivo e abra o Zavi de novo: ele instala uma cópia "
-                  "nova, e basta fazer o cadastro outra vez com o mesmo e-mail.")
+        return tr("O arquivo de dados do Zavi em \"%1\" está danificado. Toque em \"Restaurar\" "
+                  "para guardá-lo à parte e instalar uma cópia nova; depois, basta fazer o "
+                  "cadastro outra vez com o mesmo e-mail.")
             .arg(file);
     case Kind::FileCannotOpen:
         return tr("O Zavi não conseguiu abrir o arquivo de dados em \"%1\". Verifique se a pasta "
@@ -125,6 +125,14 @@ QString ErrorText::forCode(const QString &driver, const QString &code, const QSt
     if (driver == QLatin1String("QSQLITE"))
         return text(kindOf(fileCodes, number & 0xFF), databaseName);
     return {};
+}
+
+bool ErrorText::damagesFile(const QString &driver, const QString &code)
+{
+    bool ok = false;
+    const int number = code.toInt(&ok);
+    return ok && driver == QLatin1String("QSQLITE") &&
+           kindOf(fileCodes, number & 0xFF) == Kind::FileDamaged;
 }
 
 QString ErrorText::detail(const QSqlError &error)

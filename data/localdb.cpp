@@ -37,3 +37,22 @@ bool LocalDatabase::installIfMissing(const QString &path)
                            .arg(path, file.errorString()));
     return true;
 }
+
+QString LocalDatabase::restore(const QString &path, const QDateTime &now)
+{
+    const QString suffix = now.toString(QStringLiteral(".'danificado'-yyyy-MM-dd-HHmmss"));
+    QString aside = path + suffix;
+    for (int n = 2; QFileInfo::exists(aside); ++n)
+        aside = path + suffix + QLatin1Char('-') + QString::number(n);
+    if (QFileInfo::exists(path) && !QFile::rename(path, aside))
+        throw AppError(
+            tr("Não foi possível guardar à parte o arquivo danificado \"%1\".").arg(path));
+    // A journal left beside the damaged file would be played into the new copy.
+    for (const char *side : {"-journal", "-wal", "-shm"}) {
+        const QString file = path + QLatin1String(side);
+        if (QFileInfo::exists(file))
+            QFile::rename(file, aside + QLatin1String(side));
+    }
+    installIfMissing(path);
+    return aside;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 // The local database file the app ships with.
@@ -12,5 +13,11 @@ inline constexpr const char *shippedCopy = ":/zavi/zaviDB.db";
 // touched, whatever it holds. Returns true when it installed the copy; throws AppError
 // when the copy cannot be written.
 bool installIfMissing(const QString &path);
+
+// Puts the damaged file at `path` aside, renamed with the moment (with SQLite's files
+// beside it), and installs the shipped copy in its place. Nothing is deleted. Returns
+// the name the damaged file now has; throws AppError when it cannot be moved or the
+// copy cannot be written.
+QString restore(const QString &path, const QDateTime &now);
 
 } // namespace LocalDatabase

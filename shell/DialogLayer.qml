@@ -92,6 +92,16 @@ Item {
                 Layout.fillWidth: true
             }
             Button {
+                objectName: "messageAction"
+                visible: layer.dialogs.messageAction !== ""
+                text: layer.dialogs.messageAction
+                flat: true
+                focusPolicy: Qt.NoFocus
+                font.capitalization: Font.MixedCase
+                Material.foreground: Material.primary
+                onClicked: layer.dialogs.runMessageAction()
+            }
+            Button {
                 objectName: "messageOk"
                 // Words as written, like every other button: not in capitals.
                 font.capitalization: Font.MixedCase
@@ -106,6 +116,7 @@ Item {
 
     // Shown while a call to the server waits: it takes the taps meanwhile, and what is
     // typed stays with the field that has the focus.
+    // "Cancelar" gives the page back at once; the answer is dropped when it comes.
     Box {
         objectName: "activityDialog"
         holdsKeyboard: false
@@ -124,6 +135,16 @@ Item {
                 wrapMode: Text.Wrap
                 font.pixelSize: 15
             }
+        }
+        Button {
+            objectName: "activityCancelar"
+            Layout.alignment: Qt.AlignRight
+            text: "Cancelar"
+            flat: true
+            focusPolicy: Qt.NoFocus
+            font.capitalization: Font.MixedCase
+            Material.foreground: Material.primary
+            onClicked: layer.dialogs.cancelActivity()
         }
     }
 

@@ -19,12 +19,35 @@ Dialogs::Dialogs(QObject *parent) : QObject(parent), m_noticeTimer(new QTimer(th
     });
 }
 
-void Dialogs::showMessage(const QString &text, const QString &detail)
+void Dialogs::showMessage(const QString &text, const QString &detail, Action action)
 {
     m_shown.append(text);
-    m_queue.enqueue({text, detail});
+    m_queue.enqueue({text, detail, std::move(action)});
     if (m_queue.size() == 1)
         emit messageChanged();
+}
+
+void Dialogs::showError(const std::exception &error)
+{
+    const auto *app = dynamic_cast<const AppError *>(&error);
+    if (!app) {
+        showMessage(QString::fromLocal8Bit(error.what()));
+        return;
+    }
+    const auto *db = dynamic_cast<const DbError *>(&error);
+    Action action;
+    if (db && db->kind() == DbError::Kind::DamagedFile && m_restore)
+        action = {tr("Restaurar"), m_restore};
+    showMessage(app->text(), app->detail(), std::move(action));
+}
+
+void Dialogs::runMessageAction()
+{
+    if (m_queue.isEmpty() || !m_queue.head().action.run)
+        return;
+    const std::function<void()> run = m_queue.head().action.run;
+    closeMessage();
+    runGuarded(this, run);
 }
 
 void Dialogs::showMessageDetail()
@@ -60,6 +83,12 @@ void Dialogs::hideActivity()
 {
     m_activityVisible = false;
     emit activityChanged();
+}
+
+void Dialogs::cancelActivity()
+{
+    if (m_activityVisible)
+        emit activityCancelled();
 }
 
 void Dialogs::ask(const QString &question, std::function<void(bool)> done)

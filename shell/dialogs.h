@@ -21,6 +21,7 @@ class Dialogs : public QObject
     Q_PROPERTY(bool messageOpen READ messageOpen NOTIFY messageChanged)
     Q_PROPERTY(QString messageDetail READ messageDetail NOTIFY messageChanged)
     Q_PROPERTY(bool messageDetailShown READ messageDetailShown NOTIFY messageChanged)
+    Q_PROPERTY(QString messageAction READ messageAction NOTIFY messageChanged)
     Q_PROPERTY(QString activityText READ activityText NOTIFY activityChanged)
     Q_PROPERTY(bool activityVisible READ activityVisible NOTIFY activityChanged)
     Q_PROPERTY(QString question READ question NOTIFY questionChanged)
@@ -32,10 +33,23 @@ class Dialogs : public QObject
 public:
     explicit Dialogs(QObject *parent = nullptr);
 
-    // A message box with one OK button. The caller goes on at once; messages shown
-    // while one is open wait their turn. A detail (the database's own words) shows only
-    // when the user asks for it.
-    void showMessage(const QString &text, const QString &detail = {});
+    // A button of a message box beside OK: its caption and what it does, after which
+    // the box closes.
+    struct Action
+    {
+        QString caption;
+        std::function<void()> run;
+    };
+
+    // A message box with one OK button (and `action`'s, when given). The caller goes on
+    // at once; messages shown while one is open wait their turn. A detail (the
+    // database's own words) shows only when the user asks for it.
+    void showMessage(const QString &text, const QString &detail = {}, Action action = {});
+    // The default error report's box: the error's text, its detail, and for a damaged
+    // local file the way to restore it (see setRestore).
+    void showError(const std::exception &error);
+    // What "Restaurar" does for a damaged local file.
+    void setRestore(std::function<void()> restore) { m_restore = std::move(restore); }
     [[nodiscard]] QString message() const
     {
         return m_queue.isEmpty() ? QString() : m_queue.head().text;
@@ -46,7 +60,12 @@ public:
     }
     [[nodiscard]] bool messageOpen() const { return !m_queue.isEmpty(); }
     [[nodiscard]] bool messageDetailShown() const { return m_detailShown; }
+    [[nodiscard]] QString messageAction() const
+    {
+        return m_queue.isEmpty() ? QString() : m_queue.head().action.caption;
+    }
     Q_INVOKABLE void showMessageDetail();
+    Q_INVOKABLE void runMessageAction();
     Q_INVOKABLE void closeMessage();
     // Every message shown so far, oldest first.
     [[nodiscard]] const QStringList &shownMessages() const { return m_shown; }
@@ -54,6 +73,8 @@ public:
     void setActivityText(const QString &text);
     void showActivity();
     void hideActivity();
+    // "Cancelar" on the activity dialog: whoever showed it drops what it waits for.
+    Q_INVOKABLE void cancelActivity();
     [[nodiscard]] QString activityText() const { return m_activityText; }
     [[nodiscard]] bool activityVisible() const { return m_activityVisible; }
 
@@ -82,6 +103,7 @@ public:
 signals:
     void messageChanged();
     void activityChanged();
+    void activityCancelled();
     void questionChanged();
     void shareChanged();
     void noticeChanged();
@@ -90,9 +112,11 @@ private:
     struct Message
     {
         QString text, detail;
+        Action action;
     };
     QQueue<Message> m_queue;
     bool m_detailShown = false;
+    std::function<void()> m_restore;
     QStringList m_shown;
     QString m_activityText;
     bool m_activityVisible = false;

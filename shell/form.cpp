@@ -1,6 +1,11 @@
 #include "shell/form.h"
 
+#include "shell/platform.h"
 #include "shell/zavi.h"
+
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QGuiApplication>
 
 TForm::TForm(Zavi *app, const QString &name, const QString &caption)
     : QObject(app), m_app(app), m_caption(caption), m_dialogs(app->dialogs())
@@ -9,6 +14,17 @@ TForm::TForm(Zavi *app, const QString &name, const QString &caption)
 }
 
 TForm::~TForm() = default;
+
+void TForm::openOutside(const QUrl &url, const QString &missing, const QString &copy)
+{
+    if (services()->hasProgramFor(url.scheme()) && QDesktopServices::openUrl(url))
+        return;
+    Dialogs *box = dialogs();
+    box->showMessage(missing, {}, {tr("Copiar"), [box, copy] {
+                                       QGuiApplication::clipboard()->setText(copy);
+                                       box->showNotice(tr("Texto copiado."));
+                                   }});
+}
 
 PlatformServices *TForm::services() const
 {
@@ -28,6 +44,14 @@ void TForm::show()
     m_visible = true;
     emit visibleChanged();
     FormShow();
+}
+
+void TForm::showAgain()
+{
+    if (m_visible)
+        FormShow();
+    else
+        show();
 }
 
 void TForm::hide()

@@ -4,6 +4,7 @@
 #include "shell/keyboard.h"
 
 #include <QObject>
+#include <QUrl>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
 
@@ -44,6 +45,9 @@ public:
 
     [[nodiscard]] Zavi *app() const { return m_app; }
     [[nodiscard]] PlatformServices *services() const;
+    // Hands `url` to the platform's program for it. Where there is none (or it fails),
+    // says `missing` and offers "Copiar", which puts `copy` on the clipboard.
+    void openOutside(const QUrl &url, const QString &missing, const QString &copy);
     [[nodiscard]] const QString &caption() const { return m_caption; }
     [[nodiscard]] bool isVisible() const { return m_visible; }
     [[nodiscard]] Dialogs *dialogs() const { return m_dialogs; }
@@ -51,6 +55,8 @@ public:
     // Shows the screen; when it was hidden, its FormShow runs (and may throw).
     void show();
     void hide();
+    // Runs FormShow again when the screen is shown; shows it otherwise.
+    void showAgain();
     // Moves to another screen: shows it, then hides this one. A failure of the other
     // screen's FormShow is reported and leaves this one shown.
     void moveTo(TForm *next);

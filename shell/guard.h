@@ -29,10 +29,8 @@ template <typename Body> void runGuarded(Dialogs *dialogs, Body &&body)
     } depth;
     try {
         body();
-    } catch (const AppError &e) {
-        dialogs->showMessage(e.text(), e.detail());
     } catch (const std::exception &e) {
-        dialogs->showMessage(QString::fromLocal8Bit(e.what()));
+        dialogs->showError(e);
     }
 }
 

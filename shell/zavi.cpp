@@ -1,5 +1,6 @@
 #include "shell/zavi.h"
 
+#include "data/connection.h"
 #include "data/localdb.h"
 #include "data/modulo.h"
 #include "shell/dialogs.h"
@@ -13,7 +14,9 @@ Zavi::Zavi(const Settings &settings, PlatformServices *services, QQmlEngine *eng
            QObject *parent)
     : QObject(parent), m_settings(settings), m_services(services), m_engine(engine),
       m_dialogs(new Dialogs(this)), m_dmodulo(new TDModulo(settings, this))
-{}
+{
+    m_dialogs->setRestore([this] { restoreLocalDatabase(); });
+}
 
 Zavi::~Zavi()
 {
@@ -35,6 +38,29 @@ void Zavi::add(TForm *form, const char *design)
     m_screens.insert(form->metaObject(), form);
     if (m_engine)
         m_windows.insert(form, createScreenWindow(m_engine, form, QString::fromLatin1(design)));
+}
+
+void Zavi::restoreLocalDatabase()
+{
+    if (!m_main)
+        return;
+    m_dmodulo->uniConnLocal()->close();
+    const QString aside =
+        LocalDatabase::restore(m_settings.localDatabasePath(), QDateTime::currentDateTime());
+    m_dialogs->showMessage(
+        tr("Pronto: o Zavi instalou uma cópia nova dos seus dados e guardou o arquivo "
+           "danificado como \"%1\". Faça o cadastro outra vez com o mesmo e-mail.")
+            .arg(aside));
+    // The screen on display showed the damaged file's rows: the main screen starts over.
+    TForm *shown = nullptr;
+    for (TForm *form : std::as_const(m_screens)) {
+        if (form != m_main && form->isVisible())
+            shown = form;
+    }
+    if (shown)
+        shown->moveTo(m_main);
+    else
+        m_main->showAgain();
 }
 
 namespace {

@@ -56,6 +56,9 @@ signals:
 
 private:
     void add(TForm *form, const char *design);
+    // "Restaurar": the damaged local file goes aside, the shipped copy takes its place and
+    // the main screen starts over on it.
+    void restoreLocalDatabase();
     void showStartFailure();
 
     Settings m_settings;

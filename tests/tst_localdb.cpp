@@ -8,7 +8,9 @@
 #include "shell/zavi.h"
 #include "tests/fixtures.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -123,6 +125,21 @@ private slots:
         // The rest of the show step did not run: the page and the timer are as created.
         QCOMPARE(zavi.screen<TfrmLogin>()->tcLogin()->page(), int(TfrmLogin::ti_0Menu));
         QVERIFY(!zavi.screen<TfrmLogin>()->tmAtualizar()->isActive());
+    }
+
+    // Something other than a file where the database belongs is named for what it is.
+    void aFolderInPlaceOfTheFileIsNamed()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("zaviDB.db"));
+        QVERIFY(QDir().mkpath(path));
+        TestServices services;
+        Zavi zavi(Settings::fromValues({{QStringLiteral("ZAVI_LOCAL_DB"), path}}), &services);
+        zavi.start(zavi.screen<TfrmLogin>());
+        const QStringList shown = zavi.dialogs()->shownMessages();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.first().contains(QStringLiteral("há uma pasta")), qPrintable(shown.first()));
+        QVERIFY(QFileInfo(path).isDir());
     }
 
     void fileRemovedWhileRunningIsNotRecreated()

@@ -11,6 +11,7 @@
 #include "tests/fixtures.h"
 
 #include <QColor>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
@@ -416,6 +417,39 @@ private slots:
         clickItem(app.window, "btSair");
         QCOMPARE(closed.count(), 1);
         QTRY_VERIFY(!app.window->isVisible());
+    }
+
+    // A damaged local file: the message offers "Restaurar", which puts the file aside
+    // as it was, installs a fresh copy and starts the main screen over on it.
+    void aDamagedFileIsRestored()
+    {
+        LocalDbFixture db;
+        db.registerUser(7, QStringLiteral("Ana"));
+        const QByteArray damaged(8192, 'x');
+        {
+            QFile file(db.path());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(damaged);
+        }
+        App app(db);
+        QVERIFY(QTest::qWaitForWindowExposed(app.window));
+        QQuickItem *restore = findItem(app.window, "messageAction");
+        QTRY_VERIFY(restore->isVisible());
+        QCOMPARE(restore->property("text").toString(), QStringLiteral("Restaurar"));
+        QVERIFY(app.zavi.dialogs()->message().contains(QStringLiteral("está danificado")));
+        clickItem(app.window, "messageAction");
+
+        const QStringList aside =
+            QFileInfo(db.path()).dir().entryList({QStringLiteral("zaviDB.db.danificado-*")});
+        QCOMPARE(aside.size(), 1);
+        QFile kept(QFileInfo(db.path()).dir().filePath(aside.first()));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), damaged);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT usuario_id FROM usuarios_tb")).toInt(), 0);
+        QTRY_COMPARE(app.shownPage(), int(TfrmLogin::ti_1BoasVindas));
+        QTRY_VERIFY(app.zavi.dialogs()->message().startsWith(
+            QStringLiteral("Pronto: o Zavi instalou uma cópia nova dos seus dados")));
+        QCOMPARE(app.zavi.dialogs()->shownMessages().size(), 2);
     }
 };
 
