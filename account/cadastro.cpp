@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QThread>
+#include <algorithm>
 
 namespace {
 bool isReturn(int key)
@@ -151,6 +152,10 @@ QString TCadastro::trimmedEmail(const QString &text)
 bool TCadastro::EmailValido(const QString &text)
 {
     const QString email = trimmedEmail(text);
+    // Mail goes nowhere with a blank inside the address or a second "@".
+    if (std::any_of(email.cbegin(), email.cend(), [](QChar c) { return c.isSpace(); }) ||
+        email.count(u'@') != 1)
+        return false;
     const qsizetype at = email.indexOf(u'@');
     if (at <= 0)
         return false;
@@ -184,7 +189,7 @@ void TCadastro::SpeedButton3Click()
     });
 }
 
-void TCadastro::prcVerificarEmail()
+void TCadastro::prcVerificarEmail(const QString &next)
 {
     // Moving the focus at the end makes the field report its exit: one check at a time.
     if (m_checkingEmail)
@@ -192,27 +197,30 @@ void TCadastro::prcVerificarEmail()
     m_checkingEmail = true;
     auto checked = qScopeGuard([this] { m_checkingEmail = false; });
     if (!EmailValido(m_edEmail)) {
+        m_form->setFocus(QStringLiteral("edEmail"));
         m_form->dialogs()->showMessage(tr("Email inválido"));
         return;
     }
     // The code for this e-mail is on its way: leaving the field again asks for no other.
-    if (!m_claimEmail.isEmpty() && trimmedEmail(m_edEmail) == m_claimEmail)
+    if (!m_claimEmail.isEmpty() && trimmedEmail(m_edEmail) == m_claimEmail) {
+        m_form->setFocus(QStringLiteral("edCodigo"));
         return;
-    enableDetails();
-    checked.dismiss(); // the answer's handler ends the check
+    }
     const QString email = trimmedEmail(m_edEmail);
     m_pages.calls->call<RemoteAccount::EmailCheck>(
         QStringLiteral("edEmail"), tr("Aguarde..."),
         [email, key = dm()->deviceKey()](RemoteAccount &account) {
             return account.checkEmail(email, key);
         },
-        [this, email](Outcome<RemoteAccount::EmailCheck> outcome) {
+        [this, email, next](Outcome<RemoteAccount::EmailCheck> outcome) {
+            m_checkingEmail = true;
             const auto checked = qScopeGuard([this] { m_checkingEmail = false; });
             const RemoteAccount::EmailCheck check = outcome.take();
+            enableDetails();
             // Someone else's e-mail shows nothing of its owner until the code proves it.
             fill(check.user);
             if (!askForCode(check.claim, email, tr("Enviamos um código para %1.").arg(email)))
-                m_form->setFocus(QStringLiteral("edNomeUsuario"));
+                m_form->setFocus(next);
         });
 }
 
@@ -299,6 +307,18 @@ void TCadastro::edEmailExit()
         [this] { m_pages.calls->tap(QStringLiteral("edEmail"), [this] { prcVerificarEmail(); }); });
 }
 
+void TCadastro::detailTapped(const QString &control)
+{
+    static const QStringList details = {QStringLiteral("edNomeUsuario"), QStringLiteral("cbPerfil"),
+                                        QStringLiteral("cbUF")};
+    if (!details.contains(control))
+        return;
+    guarded([this, control] {
+        m_pages.calls->tap(QStringLiteral("edEmail"),
+                           [this, control] { prcVerificarEmail(control); });
+    });
+}
+
 void TCadastro::edEmailKeyUp(int key)
 {
     if (isReturn(key))
@@ -342,9 +362,10 @@ void TCadastro::save()
         QString message;
     } checks[] = {
         {m_edEmail.isEmpty(), "edEmail", tr("Favor preencher seu e-mail.")},
+        {!EmailValido(m_edEmail), "edEmail", tr("Email inválido")},
         {!m_claimEmail.isEmpty(), "edCodigo",
          tr("Digite o código que enviamos para %1.").arg(m_claimEmail)},
-        {m_edNomeUsuario.isEmpty(), "edNomeUsuario", tr("Favor preencher com seu nome.")},
+        {m_edNomeUsuario.trimmed().isEmpty(), "edNomeUsuario", tr("Favor preencher com seu nome.")},
         {m_cbPerfil < 0, "cbPerfil", tr("Escolha o Perfil mais adequado para você.")},
         {m_cbUF < 0, "cbUF", tr("Favor selecionar seu Estado")},
     };
@@ -357,7 +378,8 @@ void TCadastro::save()
     }
     const int uf = m_cbUF;
     // What the save writes, read here: the job runs on the worker's thread.
-    const UserRecord form{false, 0, m_edNomeUsuario, trimmedEmail(m_edEmail), m_cbPerfil, uf};
+    const UserRecord form{false,      0, m_edNomeUsuario.trimmed(), trimmedEmail(m_edEmail),
+                          m_cbPerfil, uf};
     const QString password = m_form->app()->settings().newUserPassword();
     const QDateTime registered(m_form->services()->now().date(), QTime(0, 0));
 

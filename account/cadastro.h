@@ -85,6 +85,10 @@ public:
     // Loads the user's record from the server into the page ("Meu Perfil").
     Q_INVOKABLE void callPerfilClick();
     Q_INVOKABLE void edEmailExit();
+    // A tap on a detail (`control`: edNomeUsuario, cbPerfil or cbUF) while the details
+    // wait for the e-mail: checks the e-mail as leaving its field does, then focuses
+    // `control`.
+    Q_INVOKABLE void detailTapped(const QString &control);
     // Key handlers take Qt key codes; Return and Enter move on.
     Q_INVOKABLE void edEmailKeyUp(int key);
     Q_INVOKABLE void edNomeUsuarioKeyUp(int key);
@@ -100,7 +104,8 @@ signals:
 
 private:
     template <typename Body> void guarded(Body &&body);
-    void prcVerificarEmail();
+    // Checks the e-mail; `next` gets the focus when the details are then free.
+    void prcVerificarEmail(const QString &next = QStringLiteral("edNomeUsuario"));
     void cbPerfilChange();
     void cbUFChange();
     void enableDetails();

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
-AccountCalls::AccountCalls(TForm *form) : QObject(form), m_form(form) {}
+AccountCalls::AccountCalls(TForm *form) : QObject(form), m_form(form)
+{
+    connect(form->dialogs(), &Dialogs::activityCancelled, this, &AccountCalls::cancel);
+}
 
 void AccountCalls::tap(const QString &control, std::function<void()> handler)
 {
@@ -19,6 +22,7 @@ void AccountCalls::tap(const QString &control, std::function<void()> handler)
 
 void AccountCalls::begin(const QString &control, const QString &activity)
 {
+    ++m_calls;
     m_waiting = control;
     Dialogs *dialogs = m_form->dialogs();
     dialogs->setActivityText(activity);
@@ -29,6 +33,15 @@ void AccountCalls::end()
 {
     m_waiting.clear();
     m_form->dialogs()->hideActivity();
+}
+
+void AccountCalls::cancel()
+{
+    if (!waiting())
+        return;
+    ++m_calls;
+    end();
+    next();
 }
 
 void AccountCalls::next()

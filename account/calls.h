@@ -36,7 +36,11 @@ public:
     {
         begin(control, activity);
         m_form->app()->DModulo()->remote<T>(
-            this, std::move(job), [this, answered = std::move(answered)](Outcome<T> outcome) {
+            this, std::move(job),
+            [this, call = m_calls, answered = std::move(answered)](Outcome<T> outcome) {
+                // The user cancelled this call: its answer changes nothing.
+                if (call != m_calls || !waiting())
+                    return;
                 m_form->guarded([&] {
                     end();
                     answered(std::move(outcome));
@@ -50,10 +54,13 @@ public:
 private:
     void begin(const QString &control, const QString &activity);
     void end();
+    // "Cancelar": the call that waits is answered by nobody.
+    void cancel();
     // Runs the taps that wait their turn, while no call waits.
     void next();
 
     TForm *m_form;
-    QString m_waiting; // the control whose call waits
+    QString m_waiting;   // the control whose call waits
+    quint64 m_calls = 0; // calls begun, which tells an answer to a cancelled one
     QList<std::pair<QString, std::function<void()>>> m_queued;
 };

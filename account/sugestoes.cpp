@@ -42,7 +42,16 @@ void TSugestoes::send()
         return;
     }
     TDModulo *dm = m_form->app()->DModulo();
-    const qint64 user = dm->uqryLocalUsuario()->asInteger(QStringLiteral("usuario_id"));
+    // The user row read now: one that cannot be read stops here, with the file's error.
+    Dataset *usuario = dm->uqryLocalUsuario();
+    usuario->open();
+    const qint64 user = usuario->asInteger(QStringLiteral("usuario_id"));
+    if (user == 0) {
+        m_form->dialogs()->showMessage(
+            tr("Não encontramos seu cadastro neste aparelho. Faça o cadastro para enviar sua "
+               "mensagem."));
+        return;
+    }
     // One reading of the clock: read twice, the date and the time could straddle midnight.
     const QDateTime now = m_form->services()->now();
     m_pages.calls->call<bool>(

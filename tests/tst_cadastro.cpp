@@ -3,6 +3,7 @@
 
 #include "account/cadastro.h"
 #include "account/sugestoes.h"
+#include "data/connection.h"
 #include "data/dataset.h"
 #include "data/modulo.h"
 #include "data/remoteaccount.h"
@@ -13,6 +14,7 @@
 #include "tests/fixtures.h"
 #include "tests/netfixtures.h"
 
+#include <QFile>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -150,8 +152,9 @@ private slots:
         QTest::newRow("one character before the dot") << "ana@e.com" << false;
         QTest::newRow("two characters before the dot") << "ana@ex.com" << true;
         QTest::newRow("blanks around") << " \tana@ex.com \n" << true;
-        QTest::newRow("a second @") << "ana@ex@a.com" << true;
-        QTest::newRow("blank inside") << "a na@ex.c" << true;
+        QTest::newRow("a second @") << "ana@ex@a.com" << false;
+        QTest::newRow("blank inside") << "jo ao@exemplo.com" << false;
+        QTest::newRow("no-break blank inside") << "joao@exem\u00A0plo.com" << false;
         QTest::newRow("empty") << "" << false;
     }
     void emailRule()
@@ -243,9 +246,18 @@ private slots:
         QTest::newRow("no profile") << "a@bc.d"
                                     << "Ana" << -1 << 3 << "cbPerfil"
                                     << "Escolha o Perfil mais adequado para você.";
-        QTest::newRow("no state") << "x"
-                                  << " " << 0 << -1 << "cbUF"
+        QTest::newRow("no state") << "a@bc.d"
+                                  << "Ana" << 0 << -1 << "cbUF"
                                   << "Favor selecionar seu Estado";
+        QTest::newRow("blank name") << "a@bc.d"
+                                    << " \t  " << 0 << 3 << "edNomeUsuario"
+                                    << "Favor preencher com seu nome.";
+        QTest::newRow("blank inside the e-mail") << "jo ao@exemplo.com"
+                                                 << "Ana" << 0 << 3 << "edEmail"
+                                                 << "Email inválido";
+        QTest::newRow("a second @") << "jo@ao@exemplo.com"
+                                    << "Ana" << 0 << 3 << "edEmail"
+                                    << "Email inválido";
     }
     void saveChecksInOrder()
     {
@@ -268,8 +280,9 @@ private slots:
         App app;
         app.login()->cadastro()->SpeedButton3Click();
         QVERIFY(app.answered());
-        app.fill(QStringLiteral("ana@exemplo.com"), QStringLiteral("Ana D'Ávila \"Zé\" 🙂"), 1,
-                 25);
+        // The name goes without the blanks around it.
+        app.fill(QStringLiteral("ana@exemplo.com"), QStringLiteral("  Ana D'Ávila \"Zé\" 🙂 "),
+                 1, 25);
         app.login()->cadastro()->btCadastroClick();
         QVERIFY(app.answered());
         QCOMPARE(app.messages(), QStringList());
@@ -518,6 +531,31 @@ private slots:
         }
     }
 
+    // A suggestion needs the user row: without it nothing goes out, and the user is told.
+    void aSuggestionWithoutTheUserRowSendsNothing_data()
+    {
+        QTest::addColumn<bool>("fileGone"); // else the row is nobody's
+        QTest::addColumn<QString>("message");
+        QTest::newRow("nobody registered") << false << "Não encontramos seu cadastro";
+        QTest::newRow("the file gone") << true << "não foi encontrado";
+    }
+    void aSuggestionWithoutTheUserRowSendsNothing()
+    {
+        QFETCH(bool, fileGone);
+        QFETCH(QString, message);
+        App app;
+        if (fileGone) {
+            app.zavi.DModulo()->uniConnLocal()->close();
+            QVERIFY(QFile::remove(app.local.path()));
+        }
+        app.login()->sugestoes()->setMemMsg(QStringLiteral("Olá"));
+        app.login()->sugestoes()->Button4Click();
+        QVERIFY(app.answered());
+        QCOMPARE(app.messages().size(), 1);
+        QVERIFY2(app.messages().first().contains(message), qPrintable(app.messages().first()));
+        QCOMPARE(app.remote.scalar(QStringLiteral("SELECT count(*) FROM sugestoes_tb")).toInt(), 0);
+    }
+
     void textsKeepToTheServersColumns()
     {
         App app;
@@ -702,6 +740,107 @@ private slots:
         QTRY_COMPARE(findItem(window, "Label1")->property("text").toString(),
                      QStringLiteral("Ana"));
         QCOMPARE(zavi.dialogs()->shownMessages().size(), 1); // only the refused e-mail
+    }
+
+    // The name, the profile and the state wait for the e-mail's check: a tap on one runs
+    // it, as leaving the e-mail field does, and what is typed next lands where the tap was.
+    void aTapOnADetailChecksTheEmailFirst_data()
+    {
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("name") << "edNomeUsuario";
+        QTest::newRow("profile") << "cbPerfil";
+        QTest::newRow("state") << "cbUF";
+    }
+    void aTapOnADetailChecksTheEmailFirst()
+    {
+        QFETCH(QString, detail);
+        DesignApp app;
+        QQuickWindow *window = app.window;
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        clickItem(window, "SpeedButton3"); // "Cadastrar"
+        QTRY_COMPARE(app.focused(), QStringLiteral("edEmail"));
+        typeText(window, "maria.souza@exemplo.com.br");
+        QVERIFY(pageInPlace(window, "ti_2Cadastrar"));
+        QVERIFY(!findItem(window, detail.toLatin1())->isEnabled());
+        clickItem(window, detail.toLatin1());
+        QTRY_COMPARE(app.focused(), detail);
+        QVERIFY(findItem(window, detail.toLatin1())->isEnabled());
+        if (detail == QStringLiteral("edNomeUsuario")) {
+            typeText(window, "Maria");
+            QCOMPARE(app.login()->cadastro()->edNomeUsuario(), QStringLiteral("Maria"));
+        }
+        QCOMPARE(app.login()->cadastro()->edEmail(), QStringLiteral("maria.souza@exemplo.com.br"));
+        QCOMPARE(app.zavi.dialogs()->shownMessages(), QStringList());
+    }
+
+    // "Cancelar" on the activity dialog gives the page back at once, as it was; the
+    // server's answer, when it comes, changes nothing; the next tap calls again.
+    void cancelGivesThePageBack_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::newRow("Cadastrar") << "Cadastrar";
+        QTest::newRow("e-mail") << "e-mail";
+    }
+    void cancelGivesThePageBack()
+    {
+        QFETCH(QString, call);
+        SilentPort silentPort;
+        DesignApp app({{QStringLiteral("ZAVI_REMOTE_PORT"), QString::number(silentPort.port())},
+                       {QStringLiteral("ZAVI_REMOTE_TIMEOUT"), QStringLiteral("1")}});
+        TfrmLogin *login = app.login();
+        QQuickWindow *window = app.window;
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        std::function<void()> tap = [&] { clickItem(window, "SpeedButton3"); };
+        int page = TfrmLogin::ti_1BoasVindas;
+        if (call == QStringLiteral("e-mail")) {
+            login->tcLogin()->setPage(TfrmLogin::ti_2Cadastrar);
+            page = TfrmLogin::ti_2Cadastrar;
+            clickItem(window, "edEmail");
+            typeText(window, "ana@exemplo.com");
+            tap = [&] { QTest::keyClick(window, Qt::Key_Return); };
+        }
+        tap();
+        QObject *dialog = window->findChild<QObject *>("activityDialog");
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        clickItem(window, "activityCancelar");
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+        QVERIFY(!app.zavi.dialogs()->activityVisible());
+        // The timed-out answer comes and goes unseen.
+        QTest::qWait(2500);
+        QCOMPARE(app.zavi.dialogs()->shownMessages(), QStringList());
+        QCOMPARE(login->tcLogin()->page(), page);
+        QVERIFY(!login->cadastro()->detailsEnabled());
+        tap();
+        QTRY_VERIFY(app.zavi.dialogs()->activityVisible());
+    }
+
+    // The activity dialog opens in the middle of the window, also right after the
+    // message of a call that failed.
+    void theActivityDialogOpensCentred()
+    {
+        SilentPort silentPort;
+        DesignApp app({{QStringLiteral("ZAVI_REMOTE_PORT"), QString::number(silentPort.port())},
+                       {QStringLiteral("ZAVI_REMOTE_TIMEOUT"), QStringLiteral("1")}});
+        QQuickWindow *window = app.window;
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        clickItem(window, "SpeedButton3"); // "Cadastrar"
+        QTRY_VERIFY_WITH_TIMEOUT(findItem(window, "messageOk")->isVisible(), 10000);
+        QCOMPARE(app.zavi.dialogs()->message(), QStringLiteral("Sem conexão com a Internet."));
+        clickItem(window, "messageOk");
+        QTRY_VERIFY(!window->findChild<QObject *>("messageBox")->property("visible").toBool());
+        clickItem(window, "SpeedButton3");
+        auto *dialog = window->findChild<QObject *>("activityDialog");
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        const QRectF box(dialog->property("x").toReal(), dialog->property("y").toReal(),
+                         dialog->property("width").toReal(), dialog->property("height").toReal());
+        QVERIFY2(qAbs(box.center().x() - window->width() / 2.0) <= 1 &&
+                     qAbs(box.center().y() - window->height() / 2.0) <= 1 && box.left() >= 0 &&
+                     box.right() <= window->width(),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                .arg(box.x())
+                                .arg(box.y())
+                                .arg(box.width())
+                                .arg(box.height())));
     }
 
     // While a call waits on a server that accepts and never answers, the window lives:

@@ -14,7 +14,19 @@ Item {
         titleName: "Label4"
         title: "CADASTRO"
     }
+    // A detail waits for the e-mail's check: a tap on it runs the check, as leaving the
+    // e-mail field does, and then lands where it was.
+    component DetailTap: MouseArea {
+        required property Item field
+        x: fields.x + field.x
+        y: fields.y + field.y
+        width: field.width
+        height: field.height
+        visible: field.visible && !page.form.cadastro.detailsEnabled
+        onClicked: page.form.cadastro.detailTapped(field.objectName)
+    }
     ColumnLayout {
+        id: fields
         anchors { left: parent.left; right: parent.right; top: titleBar.bottom; margins: 16 }
         spacing: 8
         TextField {
@@ -73,6 +85,7 @@ Item {
             onClicked: page.form.cadastro.btReenviarCodigoClick()
         }
         TextField {
+            id: nome
             objectName: "edNomeUsuario"
             Layout.fillWidth: true
             placeholderText: "Nome de Usuário"
@@ -89,6 +102,7 @@ Item {
             limit: page.form.cadastro.nameLimit
         }
         PlaceholderCombo {
+            id: perfil
             objectName: "cbPerfil"
             Layout.fillWidth: true
             model: page.form.cadastro.perfis
@@ -100,6 +114,7 @@ Item {
             Keys.onReleased: event => page.form.cadastro.cbPerfilKeyUp(event.key)
         }
         PlaceholderCombo {
+            id: uf
             objectName: "cbUF"
             Layout.fillWidth: true
             model: page.form.cadastro.estados
@@ -110,6 +125,15 @@ Item {
             onActivated: index => page.form.cadastro.cbUF = index
             Keys.onReleased: event => page.form.cadastro.cbUFKeyUp(event.key)
         }
+    }
+    DetailTap {
+        field: nome
+    }
+    DetailTap {
+        field: perfil
+    }
+    DetailTap {
+        field: uf
     }
     ColumnLayout {
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
