@@ -6,13 +6,13 @@
 #include <QUrl>
 
 namespace {
-// How long the desktop may take to name its application for tel: links.
+// How long the desktop may take to name its application for a kind of link.
 constexpr int queryTimeoutMs = 3000;
 // The first question waits until the window is up: it costs as much as a start.
 constexpr int firstQueryDelayMs = 2000;
 } // namespace
 
-DesktopDialer::DesktopDialer()
+DesktopProgram::DesktopProgram(const QString &scheme) : m_scheme(scheme)
 {
 #ifdef Q_OS_LINUX
     m_query = new QProcess;
@@ -30,21 +30,21 @@ DesktopDialer::DesktopDialer()
 #endif
 }
 
-DesktopDialer::~DesktopDialer()
+DesktopProgram::~DesktopProgram()
 {
     delete m_query;
 }
 
-void DesktopDialer::ask()
+void DesktopProgram::ask()
 {
     // Asking again while the desktop still answers the last question changes nothing.
     if (m_query->state() != QProcess::NotRunning)
         return;
     m_query->start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"),
-                                                QStringLiteral("x-scheme-handler/tel")});
+                                                QStringLiteral("x-scheme-handler/") + m_scheme});
 }
 
-bool DesktopDialer::available()
+bool DesktopProgram::available()
 {
     if (!m_query)
         return false;
@@ -59,6 +59,17 @@ bool DesktopDialer::available()
         m_query->waitForFinished();
     }
     return m_answer.value_or(false);
+}
+
+bool DesktopServices::hasProgramFor(const QString &scheme)
+{
+    if (scheme == QLatin1String("tel"))
+        return m_dialer.available();
+    if (scheme == QLatin1String("mailto"))
+        return m_mail.available();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        return m_web.available();
+    return false;
 }
 
 void DesktopDialer::call(const QString &number)

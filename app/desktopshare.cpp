@@ -29,11 +29,6 @@ QRectF anchorOf(const ShareTarget &target)
     return item ? item->mapRectToScene(QRectF(0, 0, item->width(), item->height())) : QRectF();
 }
 
-void open(Dialogs *dialogs, const QUrl &url, const QString &failure)
-{
-    if (!QDesktopServices::openUrl(url))
-        dialogs->showMessage(failure);
-}
 } // namespace
 
 QUrl DesktopShareSheet::emailUrl(const QString &text)
@@ -55,19 +50,24 @@ QUrl DesktopShareSheet::whatsAppUrl(const QString &text)
 void DesktopShareSheet::share(const QString &text, const ShareTarget &target)
 {
     Dialogs *dialogs = target.form->dialogs();
-    dialogs->offerShare(anchorOf(target), [text, dialogs](Dialogs::ShareWay way) {
+    TForm *form = target.form;
+    dialogs->offerShare(anchorOf(target), [text, dialogs, form](Dialogs::ShareWay way) {
         switch (way) {
         case Dialogs::Copiar:
             QGuiApplication::clipboard()->setText(text);
             dialogs->showNotice(tr("Texto copiado."));
             break;
         case Dialogs::Email:
-            open(dialogs, emailUrl(text),
-                 tr("Não foi possível abrir um programa de e-mail neste computador."));
+            form->openOutside(emailUrl(text),
+                              tr("Não há um programa de e-mail neste computador. Copie o "
+                                 "texto e cole-o onde quiser."),
+                              text);
             break;
         case Dialogs::WhatsApp:
-            open(dialogs, whatsAppUrl(text),
-                 tr("Não foi possível abrir o navegador neste computador."));
+            form->openOutside(whatsAppUrl(text),
+                              tr("Não há um navegador neste computador para abrir o WhatsApp. "
+                                 "Copie o texto e cole-o onde quiser."),
+                              text);
             break;
         }
     });

@@ -36,6 +36,9 @@ public:
     virtual ~PlatformServices() = default;
     [[nodiscard]] virtual ShareService *shareService() = 0;
     [[nodiscard]] virtual PhoneDialer *phoneDialer() = 0;
+    // Whether the platform has a program that opens links of `scheme` ("mailto",
+    // "https"): handing it a link then does something the user sees.
+    [[nodiscard]] virtual bool hasProgramFor(const QString &scheme) = 0;
     // The clock of the registration and the suggestions.
     [[nodiscard]] virtual QDateTime now() const = 0;
 };

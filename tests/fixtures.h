@@ -86,6 +86,8 @@ public:
     QStringList shared;
     QList<ShareTarget> shareTargets;
     QStringList called;
+    // The link schemes no program on this platform opens.
+    QStringList missingPrograms;
 
     // Handed out instead of the recording share facility when set (the desktop's sheet).
     ShareService *shareInstead = nullptr;
@@ -95,6 +97,10 @@ public:
         return !hasShare ? nullptr : shareInstead ? shareInstead : this;
     }
     [[nodiscard]] PhoneDialer *phoneDialer() override { return hasDialer ? this : nullptr; }
+    [[nodiscard]] bool hasProgramFor(const QString &scheme) override
+    {
+        return !missingPrograms.contains(scheme);
+    }
     [[nodiscard]] QDateTime now() const override
     {
         if (!nextTimes.isEmpty())

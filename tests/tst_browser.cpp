@@ -6,6 +6,7 @@
 #include "screens/glossario/glossario.h"
 #include "screens/login/login.h"
 #include "screens/poderes/poderes.h"
+#include "shell/dialogs.h"
 #include "shell/listfilter.h"
 #include "shell/tabcontrol.h"
 #include "shell/zavi.h"
@@ -291,6 +292,41 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!app.isVisible("pnFalha"), loadTimeout);
         QTRY_COMPARE(app.shownTitle(), QStringLiteral("/c"));
         QCOMPARE(late.requests(QStringLiteral("/c")), 1);
+    }
+
+    // The failure page belongs to the page it failed: an opening with an empty address
+    // leaves it whole, a retry that fails at once is seen, and where the desktop has no
+    // browser "Abrir no navegador" says so and copies the address.
+    void theFailurePageKeepsItsAddress()
+    {
+        const QString address =
+            QStringLiteral("http://127.0.0.1:%1/c").arg(WebServer::closedPort());
+        App app(*m_db, address);
+        QVERIFY(app.openExecutivo());
+        QVERIFY(app.tapItem(QStringLiteral("Outro endereço")));
+        QTRY_VERIFY_WITH_TIMEOUT(app.isVisible("btTentarNovamente"), loadTimeout);
+        QVERIFY(app.back());
+        QVERIFY(app.tapItem(QStringLiteral("Sem endereço")));
+        QVERIFY(app.isVisible("pnFalha"));
+        QCOMPARE(app.text("lbEndereco"), address);
+
+        clickItem(app.page, "btTentarNovamente");
+        QTRY_VERIFY(app.isVisible("lbTentando"));
+        QVERIFY(!app.isVisible("btTentarNovamente"));
+        QTRY_VERIFY_WITH_TIMEOUT(app.isVisible("btTentarNovamente"), loadTimeout);
+        QVERIFY(!app.isVisible("lbTentando"));
+        QCOMPARE(app.text("lbEndereco"), address);
+
+        app.services.missingPrograms = {QStringLiteral("http"), QStringLiteral("https")};
+        UrlRecorder desktop({QStringLiteral("http")});
+        QGuiApplication::clipboard()->clear();
+        clickItem(app.page, "btAbrirNavegador");
+        QTRY_VERIFY(app.isVisible("messageAction"));
+        QVERIFY(app.zavi.dialogs()->message().startsWith(
+            QStringLiteral("Não há um navegador neste computador")));
+        clickItem(app.page, "messageAction");
+        QCOMPARE(QGuiApplication::clipboard()->text(), address);
+        QCOMPARE(desktop.urls, QList<QUrl>());
     }
 
     void theShareIconSharesTitleAndAddressAndFecharReturnsToTheMenu()

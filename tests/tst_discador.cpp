@@ -12,6 +12,7 @@
 #include "tests/designedapp.h"
 #include "tests/fixtures.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -165,6 +166,63 @@ private slots:
             QCOMPARE(QString::fromUtf8(call.readAll()), called);
         }
         QCOMPARE(zavi.dialogs()->shownMessages(), QStringList());
+    }
+
+    // On a desktop with no mail program, the card's e-mail and the share sheet's
+    // "E-mail" say so at once and offer "Copiar", which copies what would have gone.
+    void withoutAMailProgramTheTextIsCopied_data()
+    {
+        QTest::addColumn<QStringList>("taps");
+        QTest::addColumn<bool>("wholeCard"); // else the address alone
+        QTest::newRow("the card's e-mail") << QStringList{"lbEmailOrgao"} << false;
+        QTest::newRow("the share sheet's E-mail") << QStringList{"Image1", "shareEmail"} << true;
+    }
+    void withoutAMailProgramTheTextIsCopied()
+    {
+        QFETCH(QStringList, taps);
+        QFETCH(bool, wholeCard);
+        const QString address = QStringLiteral("gabinete@aracaju.se.gov.br");
+        TestDesktop desktop(false);
+        LocalDbFixture db;
+        db.registerUser(1, QStringLiteral("Ana"));
+        db.exec(QStringLiteral("DELETE FROM contatos_tb"));
+        db.exec(QStringLiteral("INSERT INTO contatos_tb (Id, orgao, email_gabinete, cargo, esfera) "
+                               "VALUES (1, 'Prefeitura de Aracaju', ?, 7, 0)"),
+                {address});
+        DesktopServices services;
+        DesignedApp app(db.settings(), &services);
+        QQuickWindow *window = app.open<TfrmAdicionais>("Button3"); // "Adicionais"
+        QVERIFY(window);
+        clickItem(window, "btAdicionaisContatos");
+        QVERIFY(pageInPlace(window, "ti_1Esferas"));
+        clickItem(window, "btMunicipal");
+        QVERIFY(pageInPlace(window, "ti_2Contatos"));
+        clickListItem(window, "lboxContatos", 0);
+        QVERIFY(pageInPlace(window, "ti_3ContatosDetalhes"));
+        QGuiApplication::clipboard()->clear();
+
+        UrlRecorder handedOver({QStringLiteral("mailto")});
+        for (const QString &tap : std::as_const(taps)) {
+            QTRY_VERIFY(findItem(window, tap.toLatin1())->isVisible());
+            clickItem(window, tap.toLatin1());
+        }
+        QQuickItem *copy = findItem(window, "messageAction");
+        QTRY_VERIFY(copy->isVisible());
+        QCOMPARE(copy->property("text").toString(), QStringLiteral("Copiar"));
+        QVERIFY(app.zavi.dialogs()->message().startsWith(
+            QStringLiteral("Não há um programa de e-mail neste computador.")));
+        clickItem(window, "messageAction");
+        QTRY_VERIFY(!app.zavi.dialogs()->messageOpen());
+        const QString text = QGuiApplication::clipboard()->text();
+        if (wholeCard) {
+            QVERIFY2(text.startsWith(QStringLiteral("Prefeitura de Aracaju")) &&
+                         text.contains(address) && text.count(u'\n') > 3,
+                     qPrintable(text));
+        } else {
+            QCOMPARE(text, address);
+        }
+        QCOMPARE(app.zavi.dialogs()->notice(), QStringLiteral("Texto copiado."));
+        QCOMPARE(handedOver.urls, QList<QUrl>());
     }
 };
 

@@ -8,7 +8,6 @@
 #include "shell/tabcontrol.h"
 #include "shell/zavi.h"
 
-#include <QDesktopServices>
 #include <QRegularExpression>
 #include <QUrl>
 #include <iterator>
@@ -271,9 +270,10 @@ void TfrmAdicionais::writeTo(const QString &address)
         QUrl url;
         url.setScheme(QStringLiteral("mailto"));
         url.setPath(address.trimmed());
-        if (!QDesktopServices::openUrl(url))
-            dialogs()->showMessage(
-                tr("Não foi possível abrir o programa de e-mail do dispositivo."));
+        openOutside(url,
+                    tr("Não há um programa de e-mail neste computador. Copie o endereço e "
+                       "escreva de onde quiser."),
+                    address.trimmed());
     });
 }
 

@@ -39,14 +39,30 @@ Rectangle {
             maximumLineCount: 3
             elide: Text.ElideRight
             textFormat: Text.PlainText
-            text: page.form.pageAddress
+            text: page.form.shownAddress
             font.pixelSize: 12
             color: "#607D8B"
+        }
+        Row {
+            objectName: "lbTentando"
+            anchors.horizontalCenter: parent.horizontalCenter
+            visible: page.form.retrying
+            spacing: 8
+            BusyIndicator {
+                width: 32
+                height: 32
+                running: page.form.retrying
+            }
+            Label {
+                anchors.verticalCenter: parent.verticalCenter
+                text: "Tentando abrir a página..."
+                font.pixelSize: 14
+            }
         }
         Button {
             objectName: "btTentarNovamente"
             anchors.horizontalCenter: parent.horizontalCenter
-            visible: page.form.canRetry
+            visible: page.form.canRetry && !page.form.retrying
             text: "Tentar novamente"
             font.capitalization: Font.MixedCase
             highlighted: true

@@ -2,13 +2,14 @@
 
 #include "shell/zavi.h"
 
-#include <QDesktopServices>
-
 #ifdef Q_OS_LINUX
 #include <unistd.h>
 #endif
 
 namespace {
+// How long an attempt of "Tentar novamente" shows at least, to be seen.
+constexpr int retryShownMs = 800;
+
 // Chromium, under the desktop's web view, refuses to start as root while its sandbox
 // is on, and takes the whole process with it. Switching the sandbox off is left to
 // whoever runs the app as root on purpose.
@@ -37,8 +38,14 @@ QUrl webAddress(const QString &address)
 
 TfrmBrowser::TfrmBrowser(Zavi *app)
     : TfrmPadrao(app, QStringLiteral("frmBrowser"), QStringLiteral("Navegador")),
-      m_engineUsable(engineCanStart()), m_share(this)
+      m_engineUsable(engineCanStart()), m_retryShown(new QTimer(this)), m_share(this)
 {
+    m_retryShown->setSingleShot(true);
+    m_retryShown->setInterval(retryShownMs);
+    connect(m_retryShown, &QTimer::timeout, this, [this] {
+        if (!m_loading)
+            setRetrying(false);
+    });
     m_share.OnBeforeExecute = [this] {
         m_share.TextMessage = ShareText::join(
             {m_lbURL, QString(), m_pageAddress, QString(), ShareText::signatureLine()});
@@ -85,7 +92,9 @@ void TfrmBrowser::FormShow()
 
 void TfrmBrowser::navigate(bool retry)
 {
-    const QUrl url = webAddress(m_pageAddress);
+    if (!retry && store(m_shownAddress, m_pageAddress))
+        emit shownAddressChanged();
+    const QUrl url = webAddress(m_shownAddress);
     if (url.isEmpty()) {
         setFailure(Failure::Address);
         emit stopRequested();
@@ -96,8 +105,13 @@ void TfrmBrowser::navigate(bool retry)
         return;
     }
     // A new page hides the last one's failure; a retry keeps it until the outcome.
-    if (!retry)
+    if (!retry) {
         setFailure(Failure::None);
+        setRetrying(false);
+    } else {
+        setRetrying(true);
+        m_retryShown->start();
+    }
     emit navigationRequested(url);
 }
 
@@ -105,6 +119,12 @@ void TfrmBrowser::setLoading(bool loading)
 {
     if (store(m_loading, loading))
         emit loadingChanged();
+}
+
+void TfrmBrowser::setRetrying(bool retrying)
+{
+    if (store(m_retrying, retrying))
+        emit retryingChanged();
 }
 
 void TfrmBrowser::setFailure(Failure failure)
@@ -117,6 +137,8 @@ void TfrmBrowser::FWebBrowserLoadingChanged(int status)
 {
     guarded([this, status] {
         setLoading(status == LoadStarted);
+        if (!m_loading && !m_retryShown->isActive())
+            setRetrying(false);
         // A failure of the address or of the engine stays until the next page: a load
         // that ends after it belongs to the page before.
         if (status == LoadSucceeded && m_failure == Failure::Load)
@@ -157,8 +179,11 @@ void TfrmBrowser::btTentarNovamenteClick()
 void TfrmBrowser::btAbrirNavegadorClick()
 {
     guarded([this] {
-        const QUrl url = webAddress(m_pageAddress);
-        if (canOpenOutside() && !url.isEmpty() && !QDesktopServices::openUrl(url))
-            dialogs()->showMessage(tr("Não foi possível abrir o navegador do dispositivo."));
+        const QUrl url = webAddress(m_shownAddress);
+        if (canOpenOutside() && !url.isEmpty())
+            openOutside(url,
+                        tr("Não há um navegador neste computador para abrir a página. Copie o "
+                           "endereço e abra-o onde quiser."),
+                        url.toString());
     });
 }

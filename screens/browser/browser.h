@@ -3,6 +3,7 @@
 #include "actions/share.h"
 #include "shell/padrao.h"
 
+#include <QTimer>
 #include <QUrl>
 
 // The web page screen: a page of the content's links inside the app, under its title,
@@ -15,6 +16,8 @@ class TfrmBrowser : public TfrmPadrao
     QML_UNCREATABLE("Screens are created by the app.")
     Q_PROPERTY(QString lbURL READ lbURL NOTIFY pageChanged)
     Q_PROPERTY(QString pageAddress READ pageAddress NOTIFY pageChanged)
+    Q_PROPERTY(QString shownAddress READ shownAddress NOTIFY shownAddressChanged)
+    Q_PROPERTY(bool retrying READ retrying NOTIFY retryingChanged)
     Q_PROPERTY(bool engineUsable READ engineUsable CONSTANT)
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
     Q_PROPERTY(bool cannotOpen READ cannotOpen NOTIFY failureChanged)
@@ -40,6 +43,11 @@ public:
     [[nodiscard]] const QString &lbURL() const { return m_lbURL; }
     [[nodiscard]] const QString &pageAddress() const { return m_pageAddress; }
     [[nodiscard]] const QString &origin() const { return m_origin; }
+    // The address of the page on display (or of its failure): an opening with an empty
+    // address leaves it.
+    [[nodiscard]] const QString &shownAddress() const { return m_shownAddress; }
+    // "Tentar novamente" runs: shown for a moment at least, also when it fails at once.
+    [[nodiscard]] bool retrying() const { return m_retrying; }
     // False where the embedded browser cannot run (as root, Chromium's sandbox refuses
     // to start unless it is switched off on purpose).
     [[nodiscard]] bool engineUsable() const { return m_engineUsable; }
@@ -64,6 +72,8 @@ public:
 
 signals:
     void pageChanged();
+    void shownAddressChanged();
+    void retryingChanged();
     void loadingChanged();
     void failureChanged();
     // The design's web view goes to `url` (also when it shows it already: a reload).
@@ -82,11 +92,15 @@ private:
     void navigate(bool retry);
     void setLoading(bool loading);
     void setFailure(Failure failure);
+    void setRetrying(bool retrying);
 
     QString m_lbURL;
     QString m_pageAddress;
     QString m_origin;
+    QString m_shownAddress;
     bool m_engineUsable;
+    bool m_retrying = false;
+    QTimer *m_retryShown;
     bool m_loading = false;
     Failure m_failure = Failure::None;
     TShowShareSheetAction m_share;
