@@ -321,6 +321,36 @@ private slots:
         }
     }
 
+    // A reload that ends at once still shows its progress page long enough to be read,
+    // and the window lives meanwhile.
+    void theProgressPageStaysToBeRead()
+    {
+        Scene scene;
+        scene.remoteRows(QStringLiteral("tbPoderes"), 2);
+        scene.localVersion(QStringLiteral("tbPoderes"), false);
+        TfrmLogin *login = scene.start();
+        QElapsedTimer clock;
+        qint64 shown = -1;
+        qint64 left = -1;
+        QObject::connect(login->tcLogin(), &TabControl::pageChanged, login, [&] {
+            if (login->tcLogin()->page() == TfrmLogin::ti_4Atualizar)
+                shown = clock.elapsed();
+            else if (shown >= 0 && left < 0)
+                left = clock.elapsed();
+        });
+        int ticks = 0;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+        timer.start(50);
+        clock.start();
+        login->tmAtualizarTimer();
+        QCOMPARE(scene.localCount(QStringLiteral("tbPoderes")), 2);
+        QVERIFY(shown >= 0 && left >= 0);
+        QVERIFY2(left - shown >= 800, qPrintable(QString::number(left - shown)));
+        QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
+        QCOMPARE(login->tcLogin()->page(), int(TfrmLogin::ti_0Menu));
+    }
+
     void missingLocalVersionRowReloadsEveryRun()
     {
         Scene scene;

@@ -13,12 +13,15 @@
 #include "shell/tabcontrol.h"
 #include "shell/zavi.h"
 
+#include <QEventLoop>
 #include <QScopeGuard>
 #include <QTimer>
 
 namespace {
 // The interval of the content update timer after a run: hourly.
 constexpr int updateEveryMs = 3600000;
+// How long the progress page shows at least, its slide included.
+constexpr qint64 progressShownMs = 800;
 
 template <typename T> void change(TfrmLogin *form, T &field, const T &value)
 {
@@ -33,7 +36,7 @@ TfrmLogin::TfrmLogin(Zavi *app)
       m_calls(new AccountCalls(this)), m_cadastro(new TCadastro(this, accountPages())),
       m_sugestoes(new TSugestoes(this, accountPages())),
       m_atualizacao(m_dm, app->settings(),
-                    {[this] { m_tcLogin->goToPage(ti_4Atualizar); }, [this] { goToMenu(); },
+                    {[this] { showProgress(); }, [this] { leaveProgress(); },
                      [this](const QString &text) { change(this, m_lbAtualizando, text); },
                      [this](double minimum, double maximum) {
                          change(this, m_progressMinimum, minimum);
@@ -66,6 +69,25 @@ AccountPages TfrmLogin::accountPages()
 void TfrmLogin::goToMenu()
 {
     m_tcLogin->goToPage(ti_0Menu);
+}
+
+void TfrmLogin::showProgress()
+{
+    m_progressShown.start();
+    m_tcLogin->goToPage(ti_4Atualizar);
+}
+
+void TfrmLogin::leaveProgress()
+{
+    // A short reload would slide the page in and out before it could be read: it stays
+    // a moment, while the window goes on.
+    const qint64 left = progressShownMs - m_progressShown.elapsed();
+    if (left > 0 && m_tcLogin->page() == ti_4Atualizar) {
+        QEventLoop wait;
+        QTimer::singleShot(int(left), &wait, &QEventLoop::quit);
+        execGuarded(wait);
+    }
+    goToMenu();
 }
 
 void TfrmLogin::enableUpdates(bool enabled)

@@ -5,6 +5,8 @@
 #include "data/atualizacao.h"
 #include "shell/form.h"
 
+#include <QElapsedTimer>
+
 class AccountCalls;
 class QTimer;
 class TabControl;
@@ -99,6 +101,9 @@ private:
     // The page moves and the timer switch of registration and suggestions.
     AccountPages accountPages();
     void goToMenu();
+    // The content update's way to its progress page and back.
+    void showProgress();
+    void leaveProgress();
     // Enabling a running timer does not restart its interval.
     void enableUpdates(bool enabled);
     void setCallouts(bool fale, bool perfil, bool amigos);
@@ -106,6 +111,7 @@ private:
     TDModulo *m_dm;
     TabControl *m_tcLogin;
     QTimer *m_tmAtualizar;
+    QElapsedTimer m_progressShown;
     AccountCalls *m_calls;
     TCadastro *m_cadastro;
     TSugestoes *m_sugestoes;
