@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFile>
+#include <QFont>
 #include <QProcess>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -152,6 +153,22 @@ void clickItem(QQuickWindow *window, const QString &objectName)
     QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
 }
 
+QString textAsShown(const QQuickItem *item)
+{
+    const QString text = item->property("text").toString();
+    switch (const QFont::Capitalization capitals =
+                item->property("font").value<QFont>().capitalization()) {
+    case QFont::MixedCase:
+        return text;
+    case QFont::AllUppercase:
+        return text.toUpper();
+    case QFont::AllLowercase:
+        return text.toLower();
+    default:
+        return QStringLiteral("%1 (capitalization %2)").arg(text).arg(int(capitals));
+    }
+}
+
 ShownText textShown(QQuickWindow *window, const QString &text)
 {
     ShownText shown;
@@ -182,6 +199,15 @@ void typeText(QQuickWindow *window, const QString &text)
 {
     for (const QChar c : text)
         QTest::keyClick(window, c.toLatin1());
+}
+
+QStringList listShown(QQuickWindow *window, const QString &listName, const char *role)
+{
+    const auto *model = qobject_cast<QAbstractItemModel *>(
+        findItem(window, listName)->property("model").value<QObject *>());
+    if (!model)
+        qFatal("the list %s has no model", qPrintable(listName));
+    return listTexts(model, role);
 }
 
 void clickListItem(QQuickWindow *window, const QString &listName, int index)

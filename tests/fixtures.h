@@ -160,8 +160,13 @@ int listRow(const QAbstractItemModel *list, const char *role, const QString &tex
 QQuickItem *findItem(QQuickWindow *window, const QString &objectName);
 // A real mouse click in the middle of the item.
 void clickItem(QQuickWindow *window, const QString &objectName);
+// The text of an item (a label, a button) as a reader sees it: written in its font's
+// capitals; small capitals or capitalised initials are named after the text.
+QString textAsShown(const QQuickItem *item);
 // Types the text key by key into the window (Latin-1 characters).
 void typeText(QQuickWindow *window, const QString &text);
+// The texts in `role` of the rows that a ListView of the design lists (its model's).
+QStringList listShown(QQuickWindow *window, const QString &listName, const char *role);
 // A real mouse click on the item at `index` of a ListView of the design, scrolled into view.
 void clickListItem(QQuickWindow *window, const QString &listName, int index);
 // The text items of a window's design (its boxes included) that show `text`, and of these

@@ -23,6 +23,7 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
+#include <limits>
 
 namespace {
 // Contacts as stored, in no order; none of the state (1).
@@ -104,6 +105,31 @@ class TestAdicionais : public QObject
             a->lboxContatosItemClick(listRow(a->lboxContatos(), "orgao", orgao));
         }
     };
+
+    // Taps through the design from the menu's "Adicionais" to the card of `orgao` (of
+    // the sphere whose button is `sphere`): "Contatos", the sphere, the organ in its list.
+    static QQuickWindow *cardByTaps(DesignedApp &app, const QString &orgao,
+                                    const char *sphere = "btMunicipal")
+    {
+        QQuickWindow *window = app.open<TfrmAdicionais>("Button3");
+        if (!window)
+            return nullptr;
+        clickItem(window, "btAdicionaisContatos");
+        if (!pageInPlace(window, "ti_1Esferas"))
+            return nullptr;
+        clickItem(window, QString::fromLatin1(sphere));
+        if (!pageInPlace(window, "ti_2Contatos"))
+            return nullptr;
+        return organByTap(app, window, orgao) ? window : nullptr;
+    }
+    // Taps `orgao` in the list of organs; true once its card is in place.
+    static bool organByTap(DesignedApp &app, QQuickWindow *window, const QString &orgao)
+    {
+        clickListItem(window, "lboxContatos",
+                      listRow(app.zavi.screen<TfrmAdicionais>()->lboxContatos(), "orgao", orgao));
+        return pageInPlace(window, "ti_3ContatosDetalhes") &&
+               findItem(window, "lbOrgao")->property("text").toString() == orgao;
+    }
 
 private slots:
     void init()
@@ -573,6 +599,210 @@ private slots:
         QCOMPARE(app.services.shared.size(), 1);
         QCOMPARE(app.services.shared.at(0).split(u'\n'), lines);
         QCOMPARE(app.services.shareTargets.at(0).form, app.adicionais());
+        QCOMPARE(app.services.shareTargets.at(0).control, QStringLiteral("Image1"));
+    }
+
+    // Each sphere's button read and tapped in the design, every sphere having contacts:
+    // "Contatos", the button's caption and place from the top, then its own organs.
+    void aSphereButtonReadAndTappedListsItsOrgans_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("place");
+        QTest::addColumn<QStringList>("organs");
+        QTest::newRow("Município")
+            << "btMunicipal"
+            << "Município" << 0
+            << QStringList{
+                   "Câmara Municipal de Aracaju",           "controladoria-Geral do Município",
+                   "Empresa Municipal de Serviços Urbanos", "Órgão Gestor de Mão de Obra",
+                   "Ouvidoria-Geral do Município",          "Prefeitura de Aracaju"};
+        QTest::newRow("Estado") << "btEstadual"
+                                << "Estado" << 1
+                                << QStringList{"Assembleia Legislativa", "Tribunal de Justiça"};
+        QTest::newRow("Brasil") << "btFederal"
+                                << "Brasil" << 2
+                                << QStringList{"Advocacia-Geral da União",
+                                               "Supremo Tribunal Federal"};
+    }
+    void aSphereButtonReadAndTappedListsItsOrgans()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, caption);
+        QFETCH(int, place);
+        QFETCH(QStringList, organs);
+        m_db->exec(QStringLiteral("INSERT INTO contatos_tb (Id, orgao, cargo, esfera) VALUES "
+                                  "(100, 'Tribunal de Justiça', 1, 1), "
+                                  "(101, 'Assembleia Legislativa', 1, 1)"));
+        DesignedApp app(m_db->settings());
+        QQuickWindow *window = app.open<TfrmAdicionais>("Button3"); // "Adicionais"
+        QVERIFY(window);
+        QVERIFY(pageInPlace(window, "ti_0Adicionais"));
+        QCOMPARE(textAsShown(findItem(window, "btAdicionaisContatos")), QStringLiteral("Contatos"));
+        clickItem(window, "btAdicionaisContatos");
+        QVERIFY(pageInPlace(window, "ti_1Esferas"));
+        QQuickItem *tapped = findItem(window, button);
+        QVERIFY(tapped->isVisible());
+        QCOMPARE(textAsShown(tapped), caption);
+        int above = 0;
+        for (const char *other : {"btMunicipal", "btEstadual", "btFederal"}) {
+            QQuickItem *sphere = findItem(window, QString::fromLatin1(other));
+            QVERIFY(sphere->isVisible());
+            if (sphere->mapToScene({0, 0}).y() < tapped->mapToScene({0, 0}).y())
+                ++above;
+        }
+        QCOMPARE(above, place);
+
+        clickItem(window, button);
+        QVERIFY(pageInPlace(window, "ti_2Contatos"));
+        QCOMPARE(listShown(window, "lboxContatos", "orgao"), organs);
+        QCOMPARE(app.zavi.dialogs()->shownMessages(), QStringList());
+    }
+
+    // The card's fixed captions, each read on the card right above the field it names.
+    void aCardCaptionNamesTheFieldBelowIt_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("organ's phone") << "Telefone do Órgão"
+                                       << "lbFoneOrgao";
+        QTest::newRow("organ's e-mail") << "E-mail do Órgão"
+                                        << "lbEmailOrgao";
+        QTest::newRow("press officer") << "Assessor(a) de Comunicação"
+                                       << "lbAssessor";
+        QTest::newRow("press office's phone") << "Telefone do Setor"
+                                              << "lbFoneSetor";
+        QTest::newRow("press office's e-mail") << "E-mail da Assessoria"
+                                               << "lbEmailSetor";
+        QTest::newRow("mobiles") << "Celular(es)"
+                                 << "lbFoneAssessor1";
+    }
+    void aCardCaptionNamesTheFieldBelowIt()
+    {
+        QFETCH(QString, caption);
+        QFETCH(QString, field);
+        DesignedApp app(m_db->settings());
+        QQuickWindow *window = cardByTaps(app, QStringLiteral("Prefeitura de Aracaju"));
+        QVERIFY(window);
+        // The page's texts that read the caption.
+        QList<QQuickItem *> found;
+        QList<QQuickItem *> items{findItem(window, "ti_3ContatosDetalhes")};
+        while (!items.isEmpty()) {
+            QQuickItem *item = items.takeLast();
+            items.append(item->childItems());
+            if (item->inherits("QQuickText") && textAsShown(item) == caption)
+                found.append(item);
+        }
+        QCOMPARE(found.size(), 1);
+        QVERIFY(found.first()->isVisible());
+        const qreal bottom = found.first()->mapToScene({0, found.first()->height()}).y();
+        // The field nearest below it, of all the card's fields.
+        QString below;
+        qreal nearest = std::numeric_limits<qreal>::max();
+        for (const char *name :
+             {"lbOrgao", "lbSite", "lbCargo", "lbChefe", "lbFoneOrgao", "lbEmailOrgao",
+              "lbAssessor", "lbFoneSetor", "lbEmailSetor", "lbFoneAssessor1", "lbFoneAssessor2"}) {
+            QQuickItem *item = findItem(window, QString::fromLatin1(name));
+            QVERIFY(item->isVisible());
+            const qreal top = item->mapToScene({0, 0}).y();
+            if (top >= bottom && top < nearest) {
+                nearest = top;
+                below = QString::fromLatin1(name);
+            }
+        }
+        QCOMPARE(below, field);
+    }
+
+    // Each link of the card tapped in the design: a phone asks about its own number and
+    // callee and Yes dials its digits; an e-mail addresses a message to its own address.
+    // Nothing else opens.
+    void aCardLinkTappedActsOnItsOwnValue_data()
+    {
+        QTest::addColumn<QString>("orgao");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("written");  // as the card shows it
+        QTest::addColumn<QString>("question"); // empty for an e-mail
+        QTest::addColumn<QStringList>("called");
+        QTest::addColumn<QList<QUrl>>("opened");
+        const QString prefeitura = QStringLiteral("Prefeitura de Aracaju");
+        QTest::newRow("organ's phone") << prefeitura << "lbFoneOrgao"
+                                       << "(79) 3219-0000"
+                                       << "Deseja ligar para Prefeitura de Aracaju?"
+                                       << QStringList{"7932190000"} << QList<QUrl>{};
+        QTest::newRow("press office's phone")
+            << prefeitura << "lbFoneSetor"
+            << "(79) 3219-0003"
+            << "Deseja ligar para Rita Exemplo?" << QStringList{"7932190003"} << QList<QUrl>{};
+        QTest::newRow("first mobile")
+            << prefeitura << "lbFoneAssessor1"
+            << "(79) 99999-0001"
+            << "Deseja ligar para Rita Exemplo?" << QStringList{"79999990001"} << QList<QUrl>{};
+        QTest::newRow("second mobile")
+            << prefeitura << "lbFoneAssessor2"
+            << "(79) 99999-0002"
+            << "Deseja ligar para Rita Exemplo?" << QStringList{"79999990002"} << QList<QUrl>{};
+        QTest::newRow("first mobile of a press officer without a name")
+            << "Ouvidoria-Geral do Município"
+            << "lbFoneAssessor1"
+            << "(79) 99999-0011"
+            << "Deseja ligar para ?" << QStringList{"79999990011"} << QList<QUrl>{};
+        QTest::newRow("organ's e-mail")
+            << prefeitura << "lbEmailOrgao"
+            << "gabinete@prefeitura.exemplo"
+            << "" << QStringList{}
+            << QList<QUrl>{QUrl(QStringLiteral("mailto:gabinete@prefeitura.exemplo"))};
+        QTest::newRow("press office's e-mail")
+            << prefeitura << "lbEmailSetor"
+            << "imprensa@prefeitura.exemplo"
+            << "" << QStringList{}
+            << QList<QUrl>{QUrl(QStringLiteral("mailto:imprensa@prefeitura.exemplo"))};
+    }
+    void aCardLinkTappedActsOnItsOwnValue()
+    {
+        QFETCH(QString, orgao);
+        QFETCH(QString, label);
+        QFETCH(QString, written);
+        QFETCH(QString, question);
+        QFETCH(QStringList, called);
+        QFETCH(QList<QUrl>, opened);
+        DesignedApp app(m_db->settings());
+        QQuickWindow *window = cardByTaps(app, orgao);
+        QVERIFY(window);
+        QCOMPARE(findItem(window, label)->property("shownText").toString(), written);
+        UrlRecorder desktop({QStringLiteral("mailto"), QStringLiteral("tel"),
+                             QStringLiteral("http"), QStringLiteral("https")});
+        clickItem(window, label);
+        // The question's box, by its button.
+        QQuickItem *box = findItem(window, "questionYes");
+        if (!question.isEmpty()) {
+            QTRY_VERIFY(box->isVisible());
+            QCOMPARE(app.zavi.dialogs()->question(), question);
+            QCOMPARE(textShown(window, question).items, 1);
+            clickItem(window, "questionYes");
+            QTRY_VERIFY(!box->isVisible());
+        }
+        QVERIFY(!box->isVisible());
+        QCOMPARE(app.services.called, called);
+        QCOMPARE(desktop.urls, opened);
+        QVERIFY(window->isVisible());
+        QCOMPARE(app.zavi.dialogs()->shownMessages(), QStringList());
+    }
+
+    // The card shared by its icon in the design: the whole text, every line in place.
+    void theCardSharedInTheDesignIsWhole_data() { theCardIsSharedInThirteenLines_data(); }
+    void theCardSharedInTheDesignIsWhole()
+    {
+        QFETCH(QString, orgao);
+        QFETCH(QStringList, lines);
+        DesignedApp app(m_db->settings());
+        // A card shown before must leave nothing in the next one's text.
+        QQuickWindow *window = cardByTaps(app, QStringLiteral("Prefeitura de Aracaju"));
+        QVERIFY(window);
+        clickItem(window, "btVoltarDetalhes");
+        QVERIFY(pageInPlace(window, "ti_2Contatos"));
+        QVERIFY(organByTap(app, window, orgao));
+        clickItem(window, "Image1");
+        QCOMPARE(app.services.shared, QStringList{lines.join(u'\n')});
         QCOMPARE(app.services.shareTargets.at(0).control, QStringLiteral("Image1"));
     }
 

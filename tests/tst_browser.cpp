@@ -2,6 +2,7 @@
 // test's own on 127.0.0.1 that counts what it is asked for. The engine looks up no name.
 
 #include "app/desktopshare.h"
+#include "screens/adicionais/adicionais.h"
 #include "screens/browser/browser.h"
 #include "screens/glossario/glossario.h"
 #include "screens/login/login.h"
@@ -351,7 +352,8 @@ private slots:
         QTRY_VERIFY(!sheetPopup->property("visible").toBool());
         app.services.shareInstead = nullptr;
 
-        clickItem(app.page, "btMenu"); // "Fechar"
+        QCOMPARE(textAsShown(findItem(app.page, "btMenu")), QStringLiteral("Fechar"));
+        clickItem(app.page, "btMenu");
         QTRY_VERIFY(app.menu->isVisible());
         QTRY_VERIFY(!app.page->isVisible());
         QVERIFY(!app.powers->isVisible());
@@ -364,38 +366,64 @@ private slots:
         QTRY_VERIFY(!app.page->isVisible());
     }
 
+    // The back button, tapped in the design, shows the screen the origin names exactly;
+    // with any other origin, near misses of the two names included, it only hides the page.
     void onlyTheTwoOriginsLeadBack_data()
     {
         QTest::addColumn<QString>("origin");
-        QTest::addColumn<bool>("back");
-        QTest::newRow("frmPoderes") << "frmPoderes" << true;
-        QTest::newRow("another screen") << "frmGlossario" << false;
-        QTest::newRow("the main screen") << "frmLogin" << false;
-        QTest::newRow("other case") << "frmpoderes" << false;
-        QTest::newRow("a blank more") << "frmPoderes " << false;
-        QTest::newRow("empty") << "" << false;
+        QTest::addColumn<QString>("back"); // the screen shown again; none when empty
+        QTest::newRow("frmPoderes") << "frmPoderes"
+                                    << "frmPoderes";
+        QTest::newRow("frmAdicionais") << "frmAdicionais"
+                                       << "frmAdicionais";
+        QTest::newRow("another screen") << "frmGlossario"
+                                        << "";
+        QTest::newRow("the main screen") << "frmLogin"
+                                         << "";
+        QTest::newRow("other case") << "frmpoderes"
+                                    << "";
+        QTest::newRow("a blank more") << "frmPoderes "
+                                      << "";
+        QTest::newRow("capitals") << "FRMADICIONAIS"
+                                  << "";
+        QTest::newRow("a letter short") << "frmAdicionai"
+                                        << "";
+        QTest::newRow("a letter more") << "frmAdicionaisX"
+                                       << "";
+        QTest::newRow("a blank before") << " frmAdicionais"
+                                        << "";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void onlyTheTwoOriginsLeadBack()
     {
         QFETCH(QString, origin);
-        QFETCH(bool, back);
-        TestServices services;
-        Zavi zavi(m_db->settings(), &services);
-        zavi.start(zavi.screen<TfrmLogin>());
-        zavi.screen<TfrmLogin>()->Button1Click(); // the glossary exists too
-        zavi.screen<TfrmGlossario>()->btMenuClick();
-        zavi.screen<TfrmLogin>()->Button2Click();
-        TfrmPoderes *poderes = zavi.screen<TfrmPoderes>();
+        QFETCH(QString, back);
+        App app(*m_db);
+        // Every screen the back button could show exists, hidden.
+        TfrmLogin *login = app.zavi.screen<TfrmLogin>();
+        login->Button1Click();
+        app.zavi.screen<TfrmGlossario>()->btMenuClick();
+        login->Button3Click();
+        app.zavi.screen<TfrmAdicionais>()->btMenuClick();
+        login->Button2Click();
+        TfrmPoderes *poderes = app.poderes();
         TfrmBrowser::open(poderes, QString(), QStringLiteral("Página"), origin);
-        TfrmBrowser *browser = zavi.screen<TfrmBrowser>();
-        QVERIFY(browser->isVisible());
+        QVERIFY(app.browser());
+        app.page = app.zavi.window(app.browser());
+        QVERIFY(QTest::qWaitForWindowExposed(app.page));
         QVERIFY(!poderes->isVisible());
 
-        browser->SpeedButton1Click();
-        QVERIFY(!browser->isVisible());
-        QCOMPARE(poderes->isVisible(), back);
-        QVERIFY(!zavi.screen<TfrmGlossario>()->isVisible());
-        QVERIFY(!zavi.screen<TfrmLogin>()->isVisible());
+        clickItem(app.page, "SpeedButton1");
+        QTRY_VERIFY(!app.page->isVisible());
+        QVERIFY(!app.browser()->isVisible());
+        const QList<TForm *> screens{login, app.zavi.screen<TfrmGlossario>(), poderes,
+                                     app.zavi.screen<TfrmAdicionais>()};
+        for (TForm *screen : screens) {
+            const bool shown = screen->objectName() == back;
+            QCOMPARE(screen->isVisible(), shown);
+            QTRY_COMPARE(app.zavi.window(screen)->isVisible(), shown);
+        }
     }
 
     void asRootWithTheSandboxOnNoWebViewIsMade()

@@ -148,6 +148,61 @@ private slots:
         QCOMPARE(app.zavi.dialogs()->shownMessages(), QStringList());
     }
 
+    // Each power's button read and tapped in the design: its caption and its place from the
+    // top, then its power's title and its own items, every power having some.
+    void aPowerButtonReadAndTappedListsItsPower_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("place");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("Executivo")
+            << "Button5"
+            << "Executivo" << 0 << "Poder Executivo"
+            << QStringList{"Atos do Poder Executivo", "Casa Civil", "Conselhos",
+                           "Órgãos de controle", "Presidência da República"};
+        QTest::newRow("Legislativo") << "Button4"
+                                     << "Legislativo" << 1 << "Poder Legislativo"
+                                     << QStringList{"Câmara dos Deputados", "Processo legislativo"};
+        QTest::newRow("Judiciário")
+            << "Button6"
+            << "Judiciário" << 2 << "Poder Judiciário"
+            << QStringList{"Conselho Nacional de Justiça", "Supremo Tribunal Federal"};
+    }
+    void aPowerButtonReadAndTappedListsItsPower()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, caption);
+        QFETCH(int, place);
+        QFETCH(QString, title);
+        QFETCH(QStringList, shown);
+        m_db->exec(QStringLiteral("INSERT INTO poderes_tb VALUES (8, 2, 0, "
+                                  "'https://stf.exemplo/', 'Supremo Tribunal Federal', '')"));
+        m_db->exec(QStringLiteral("INSERT INTO poderes_tb VALUES (9, 2, 1, '', "
+                                  "'Conselho Nacional de Justiça', '')"));
+        DesignedApp app(m_db->settings());
+        QQuickWindow *window = app.open<TfrmPoderes>("Button2"); // "Esferas de Poder"
+        QVERIFY(window);
+        QVERIFY(pageInPlace(window, "tiPoderes_0Menu"));
+        QQuickItem *tapped = findItem(window, button);
+        QVERIFY(tapped->isVisible());
+        QCOMPARE(textAsShown(tapped), caption);
+        int above = 0;
+        for (const char *other : {"Button5", "Button4", "Button6"}) {
+            if (findItem(window, QString::fromLatin1(other))->mapToScene({0, 0}).y() <
+                tapped->mapToScene({0, 0}).y())
+                ++above;
+        }
+        QCOMPARE(above, place);
+
+        clickItem(window, button);
+        QVERIFY(pageInPlace(window, "tiPoderes_1Lista"));
+        QCOMPARE(textAsShown(findItem(window, "lbPoderes")), title);
+        QCOMPARE(listShown(window, "ListView2", "Descricao"), shown);
+        QCOMPARE(app.zavi.dialogs()->shownMessages(), QStringList());
+    }
+
     void anItemOpensItsKind_data()
     {
         QTest::addColumn<QString>("item");
