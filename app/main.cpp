@@ -29,6 +29,13 @@ void ensureRuntimeDir()
         QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir));
 }
+// Ends the process. Nothing is torn down: a thread may still wait on the network, and
+// that wait cannot be interrupted; the windows and the local file need no goodbye.
+[[noreturn]] void leave(int status)
+{
+    std::fflush(nullptr);
+    _exit(status);
+}
 } // namespace
 
 int main(int argc, char *argv[])
@@ -47,26 +54,17 @@ int main(int argc, char *argv[])
     DesktopServices services;
     auto zavi = std::make_unique<Zavi>(Settings::fromEnvironment(), &services, &engine);
     auto *frmLogin = zavi->screen<TfrmLogin>();
-    // The main screen's end is the app's end. Not through quit(): that asks every window
-    // to close, and a screen's window answers a close by running the screen's own close
-    // (the main screen's closes it again, a secondary screen's returns to the menu).
+    // The main screen's end is the app's end, at once, from whatever the window was in
+    // the middle of (a reload's pause, a call that waits): every write has already taken
+    // effect, and a reload cut short rolls back at the next start. Not through quit():
+    // that asks every window to close, and a screen's window answers a close by running
+    // the screen's own close.
     QObject::connect(
-        frmLogin, &TfrmLogin::closed, &app, [] { QCoreApplication::exit(0); },
-        Qt::QueuedConnection);
+        frmLogin, &TfrmLogin::closed, &app, [] { leave(0); }, Qt::QueuedConnection);
     QObject::connect(
-        zavi.get(), &Zavi::startFailed, &app, [] { QCoreApplication::exit(1); },
-        Qt::QueuedConnection);
+        zavi.get(), &Zavi::startFailed, &app, [] { leave(1); }, Qt::QueuedConnection);
     WindowGone windowGone;
     app.installNativeEventFilter(&windowGone);
     zavi->start(frmLogin);
-    const int status = app.exec();
-    // The app's own end: its screens go, and the local database closes. A window the
-    // display destroyed cannot be torn down again: then the process just ends (every write
-    // has already taken effect).
-    if (!windowGone.happened())
-        zavi.reset();
-    // A thread may still wait on the network, and that wait cannot be interrupted: the
-    // process ends here, never joining or tearing down under it any thread it owns.
-    std::fflush(nullptr);
-    _exit(status);
+    leave(app.exec());
 }

@@ -24,10 +24,8 @@ bool WindowGone::nativeEventFilter(const QByteArray &eventType, void *message, q
         else
             otherShown = true;
     }
-    if (shownGone && !otherShown) {
-        m_happened = true;
+    if (shownGone && !otherShown)
         QMetaObject::invokeMethod(
             qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
-    }
     return false;
 }

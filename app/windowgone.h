@@ -8,9 +8,4 @@ class WindowGone : public QAbstractNativeEventFilter
 {
 public:
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
-    // Whether the app ends because its window was destroyed.
-    [[nodiscard]] bool happened() const { return m_happened; }
-
-private:
-    bool m_happened = false;
 };
