@@ -74,6 +74,35 @@ private:
     bool m_ready = true;
 };
 
+// A registered device whose one contact is the Prefeitura de Aracaju, with `column` set
+// to `value`.
+void oneContact(const LocalDbFixture &db, const QString &column, const QString &value)
+{
+    db.registerUser(1, QStringLiteral("Ana"));
+    db.exec(QStringLiteral("DELETE FROM contatos_tb"));
+    db.exec(QStringLiteral("INSERT INTO contatos_tb (Id, orgao, %1, cargo, esfera) "
+                           "VALUES (1, 'Prefeitura de Aracaju', ?, 7, 0)")
+                .arg(column),
+            {value});
+}
+
+// Taps from the menu to the first municipal contact's card: its window, or null when a
+// step does not come.
+QQuickWindow *openCard(DesignedApp &app)
+{
+    QQuickWindow *window = app.open<TfrmAdicionais>("Button3"); // "Adicionais"
+    if (!window || !pageInPlace(window, "ti_0Adicionais"))
+        return nullptr;
+    clickItem(window, "btAdicionaisContatos");
+    if (!pageInPlace(window, "ti_1Esferas"))
+        return nullptr;
+    clickItem(window, "btMunicipal");
+    if (!pageInPlace(window, "ti_2Contatos"))
+        return nullptr;
+    clickListItem(window, "lboxContatos", 0);
+    return pageInPlace(window, "ti_3ContatosDetalhes") ? window : nullptr;
+}
+
 } // namespace
 
 class TestDiscador : public QObject
@@ -117,24 +146,12 @@ private slots:
         TestDesktop desktop(withDialer);
         QVERIFY(desktop.ready());
         LocalDbFixture db;
-        db.registerUser(1, QStringLiteral("Ana"));
-        db.exec(QStringLiteral("DELETE FROM contatos_tb"));
-        db.exec(QStringLiteral("INSERT INTO contatos_tb (Id, orgao, fone1_gabinete, cargo, esfera) "
-                               "VALUES (1, 'Prefeitura de Aracaju', ?, 7, 0)"),
-                {number});
-
+        oneContact(db, QStringLiteral("fone1_gabinete"), number);
         DesktopServices services;
         DesignedApp app(db.settings(), &services);
         Zavi &zavi = app.zavi;
-        QQuickWindow *window = app.open<TfrmAdicionais>("Button3"); // "Adicionais"
+        QQuickWindow *window = openCard(app);
         QVERIFY(window);
-        QVERIFY(pageInPlace(window, "ti_0Adicionais"));
-        clickItem(window, "btAdicionaisContatos");
-        QVERIFY(pageInPlace(window, "ti_1Esferas"));
-        clickItem(window, "btMunicipal");
-        QVERIFY(pageInPlace(window, "ti_2Contatos"));
-        clickListItem(window, "lboxContatos", 0);
-        QVERIFY(pageInPlace(window, "ti_3ContatosDetalhes"));
 
         if (!withDialer) {
             UrlRecorder handedOver({QStringLiteral("tel")});
@@ -184,21 +201,11 @@ private slots:
         const QString address = QStringLiteral("gabinete@aracaju.se.gov.br");
         TestDesktop desktop(false);
         LocalDbFixture db;
-        db.registerUser(1, QStringLiteral("Ana"));
-        db.exec(QStringLiteral("DELETE FROM contatos_tb"));
-        db.exec(QStringLiteral("INSERT INTO contatos_tb (Id, orgao, email_gabinete, cargo, esfera) "
-                               "VALUES (1, 'Prefeitura de Aracaju', ?, 7, 0)"),
-                {address});
+        oneContact(db, QStringLiteral("email_gabinete"), address);
         DesktopServices services;
         DesignedApp app(db.settings(), &services);
-        QQuickWindow *window = app.open<TfrmAdicionais>("Button3"); // "Adicionais"
+        QQuickWindow *window = openCard(app);
         QVERIFY(window);
-        clickItem(window, "btAdicionaisContatos");
-        QVERIFY(pageInPlace(window, "ti_1Esferas"));
-        clickItem(window, "btMunicipal");
-        QVERIFY(pageInPlace(window, "ti_2Contatos"));
-        clickListItem(window, "lboxContatos", 0);
-        QVERIFY(pageInPlace(window, "ti_3ContatosDetalhes"));
         QGuiApplication::clipboard()->clear();
 
         UrlRecorder handedOver({QStringLiteral("mailto")});
