@@ -74,13 +74,15 @@ Item {
             textFormat: Text.PlainText
             wrapMode: Text.WrapAtWordBoundaryOrAnywhere
             font.pixelSize: 12
-            color: "#616161"
+            color: AppPalette.captionText
         }
         RowLayout {
             Layout.fillWidth: true
             // The database's own words, only when asked for.
             Button {
                 objectName: "messageDetalhes"
+                Accessible.name: text
+                Accessible.onPressAction: clicked()
                 visible: layer.dialogs.messageDetail !== "" && !layer.dialogs.messageDetailShown
                 text: "Detalhes"
                 flat: true
@@ -93,6 +95,8 @@ Item {
             }
             Button {
                 objectName: "messageOk"
+                Accessible.name: text
+                Accessible.onPressAction: clicked()
                 // Words as written, like every other button: not in capitals.
                 font.capitalization: Font.MixedCase
                 text: "OK"
@@ -143,6 +147,8 @@ Item {
             Layout.alignment: Qt.AlignRight
             Button {
                 objectName: "questionNo"
+                Accessible.name: text
+                Accessible.onPressAction: clicked()
                 font.capitalization: Font.MixedCase
                 text: "Não"
                 flat: true
@@ -151,6 +157,8 @@ Item {
             }
             Button {
                 objectName: "questionYes"
+                Accessible.name: text
+                Accessible.onPressAction: clicked()
                 font.capitalization: Font.MixedCase
                 text: "Sim"
                 flat: true
@@ -161,10 +169,19 @@ Item {
         }
     }
 
+    // A way to share: Tab moves between the ways, Return, Enter or Space choose one; a
+    // screen reader reads and presses it.
     component ShareWay: ItemDelegate {
         Layout.fillWidth: true
         font.pixelSize: 15
-        focusPolicy: Qt.NoFocus
+        focusPolicy: Qt.TabFocus
+        Accessible.name: text
+        Accessible.onPressAction: clicked()
+        Keys.onReturnPressed: clicked()
+        Keys.onEnterPressed: clicked()
+        FocusRing {
+            inset: 2
+        }
     }
 
     // The app's own share sheet, next to the control tapped: above it when there is room.
@@ -202,6 +219,7 @@ Item {
             }
             ShareWay {
                 objectName: "shareCopiar"
+                focus: true
                 text: "Copiar"
                 onClicked: layer.dialogs.chooseShare(Dialogs.Copiar)
             }

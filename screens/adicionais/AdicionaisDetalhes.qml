@@ -9,7 +9,10 @@ import QtQuick.Layouts
 Item {
     id: page
     required property TfrmAdicionais form
+    readonly property Item backButton: bottomBar.backButton
     objectName: "ti_3ContatosDetalhes"
+    Accessible.role: Accessible.Pane
+    Accessible.name: page.form.lbOrgao
 
     component Block: Rectangle {
         default property alias fields: column.data
@@ -24,11 +27,13 @@ Item {
             spacing: 2
         }
     }
+    // Read by the screen reader with its value (CardField.caption), not on its own.
     component Caption: Label {
         Layout.fillWidth: true
         Layout.topMargin: 4
         font.pixelSize: 12
-        color: "#616161"
+        color: AppPalette.captionText
+        Accessible.ignored: true
     }
 
     Flickable {
@@ -47,6 +52,7 @@ Item {
             Block {
                 CardField {
                     objectName: "lbOrgao"
+                    caption: "Órgão"
                     text: page.form.lbOrgao
                     font.pixelSize: 17
                     font.bold: true
@@ -54,6 +60,7 @@ Item {
                 }
                 CardField {
                     objectName: "lbSite"
+                    caption: "Site"
                     text: page.form.lbSite
                     link: true
                     tappable: true
@@ -70,18 +77,23 @@ Item {
                     text: page.form.lbCargo
                     font.pixelSize: 12
                     font.bold: true
-                    color: Material.primary
+                    color: AppPalette.primary
+                    // Read with the name below it.
+                    Accessible.ignored: true
                 }
                 CardField {
                     objectName: "lbChefe"
+                    caption: page.form.lbCargo
                     text: page.form.lbChefe
                     font.bold: true
                 }
                 Caption {
+                    id: lbFoneOrgaoCaption
                     text: "Telefone do Órgão"
                 }
                 CardField {
                     objectName: "lbFoneOrgao"
+                    caption: lbFoneOrgaoCaption.text
                     text: page.form.lbFoneOrgao
                     written: page.form.lbFoneOrgaoShown
                     icon: "images/telefone.svg"
@@ -90,10 +102,12 @@ Item {
                     onTapped: page.form.lbFoneOrgaoClick()
                 }
                 Caption {
+                    id: lbEmailOrgaoCaption
                     text: "E-mail do Órgão"
                 }
                 CardField {
                     objectName: "lbEmailOrgao"
+                    caption: lbEmailOrgaoCaption.text
                     text: page.form.lbEmailOrgao
                     icon: "images/email.svg"
                     link: true
@@ -103,19 +117,23 @@ Item {
             }
             Block {
                 Caption {
+                    id: lbAssessorCaption
                     Layout.topMargin: 0
                     text: "Assessor(a) de Comunicação"
                 }
                 CardField {
                     objectName: "lbAssessor"
+                    caption: lbAssessorCaption.text
                     text: page.form.lbAssessor
                     font.bold: true
                 }
                 Caption {
+                    id: lbFoneSetorCaption
                     text: "Telefone do Setor"
                 }
                 CardField {
                     objectName: "lbFoneSetor"
+                    caption: lbFoneSetorCaption.text
                     text: page.form.lbFoneSetor
                     written: page.form.lbFoneSetorShown
                     icon: "images/telefone.svg"
@@ -124,10 +142,12 @@ Item {
                     onTapped: page.form.lbFoneSetorClick()
                 }
                 Caption {
+                    id: lbEmailSetorCaption
                     text: "E-mail da Assessoria"
                 }
                 CardField {
                     objectName: "lbEmailSetor"
+                    caption: lbEmailSetorCaption.text
                     text: page.form.lbEmailSetor
                     icon: "images/email.svg"
                     link: true
@@ -135,10 +155,12 @@ Item {
                     onTapped: page.form.lbEmailSetorClick()
                 }
                 Caption {
+                    id: lbFoneAssessor1Caption
                     text: "Celular(es)"
                 }
                 CardField {
                     objectName: "lbFoneAssessor1"
+                    caption: lbFoneAssessor1Caption.text
                     text: page.form.lbFoneAssessor1
                     written: page.form.lbFoneAssessor1Shown
                     icon: "images/celular.svg"
@@ -149,6 +171,7 @@ Item {
                 // The second mobile shows only when the contact has one.
                 CardField {
                     objectName: "lbFoneAssessor2"
+                    caption: lbFoneAssessor1Caption.text
                     visible: page.form.btCelAss2Visible
                     text: page.form.lbFoneAssessor2
                     written: page.form.lbFoneAssessor2Shown

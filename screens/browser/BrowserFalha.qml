@@ -21,7 +21,7 @@ Rectangle {
             text: "Não foi possível abrir a página"
             font.pixelSize: 18
             font.bold: true
-            color: Material.primary
+            color: AppPalette.primary
         }
         Label {
             objectName: "lbFalha"
@@ -41,26 +41,37 @@ Rectangle {
             textFormat: Text.PlainText
             text: page.form.pageAddress
             font.pixelSize: 12
-            color: "#607D8B"
+            color: AppPalette.secondaryText
         }
         Button {
             objectName: "btTentarNovamente"
+            Accessible.name: text
+            Accessible.onPressAction: clicked()
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
             anchors.horizontalCenter: parent.horizontalCenter
             visible: page.form.canRetry
             text: "Tentar novamente"
             font.capitalization: Font.MixedCase
             highlighted: true
+            Material.accent: AppPalette.accent
             onClicked: page.form.btTentarNovamenteClick()
+            FocusRing {}
         }
         Button {
             objectName: "btAbrirNavegador"
+            Accessible.name: text
+            Accessible.onPressAction: clicked()
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
             anchors.horizontalCenter: parent.horizontalCenter
             visible: page.form.canOpenOutside
             text: "Abrir no navegador"
             font.capitalization: Font.MixedCase
             flat: true
-            Material.foreground: Material.primary
+            Material.foreground: AppPalette.primary
             onClicked: page.form.btAbrirNavegadorClick()
+            FocusRing {}
         }
     }
 }
