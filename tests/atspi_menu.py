@@ -22,7 +22,7 @@ import pyatspi
 CONTROLS = {
     pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON, pyatspi.ROLE_LINK,
     pyatspi.ROLE_LIST_ITEM, pyatspi.ROLE_MENU_ITEM, pyatspi.ROLE_CHECK_BOX,
-    pyatspi.ROLE_RADIO_BUTTON, pyatspi.ROLE_COMBO_BOX, pyatspi.ROLE_ENTRY,
+    pyatspi.ROLE_RADIO_BUTTON, pyatspi.ROLE_COMBO_BOX, pyatspi.ROLE_ENTRY, pyatspi.ROLE_TEXT,
 }
 
 
@@ -93,8 +93,11 @@ def main():
         unnamed = [n.getRoleName() for n in controls if not n.name.strip()]
         print("menu controls: %d, %s" % (len(controls), ", ".join(
             "%s %r" % (n.getRoleName(), n.name) for n in controls)))
-        if len(controls) < 9 or unnamed:
+        if unnamed:
             sys.exit("unnamed controls on the menu: %s" % unnamed)
+        # The search field, the three buttons, the three icons and the two at the foot.
+        if len(controls) != 9:
+            sys.exit("the menu shows %d controls, not 9" % len(controls))
         hidden = [n.name for n in nodes(menu) if n.getRole() in CONTROLS and not showing(n)
                   and n.getRole() != pyatspi.ROLE_LIST_ITEM]
         if hidden:

@@ -728,6 +728,16 @@ private slots:
         QTRY_VERIFY(!dialogs->questionOpen());
         QCOMPARE(app.services.called, QStringList());
         QCOMPARE(adicionais->tcAdicionais()->page(), 3); // the Escape closed the box only
+        // The last field, below the fold, scrolls into view between the bars.
+        QVERIFY(tabTo(window, "lbFoneAssessor2"));
+        const QRectF seen =
+            window->activeFocusItem()->mapRectToScene(window->activeFocusItem()->boundingRect());
+        const qreal barTop =
+            findItem(window, "btVoltarDetalhes")->parentItem()->mapToScene({0, 0}).y();
+        QVERIFY2(
+            seen.top() >= 48 && seen.bottom() <= barTop,
+            qPrintable(
+                QStringLiteral("%1-%2 of 48-%3").arg(seen.top()).arg(seen.bottom()).arg(barTop)));
         QVERIFY(tabTo(window, "Image1"));
         QTest::keyClick(window, Qt::Key_Return);
         QTRY_VERIFY(dialogs->shareOpen());

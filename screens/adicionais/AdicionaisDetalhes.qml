@@ -43,6 +43,15 @@ Item {
         contentHeight: blocks.implicitHeight + 16
         clip: true
         boundsBehavior: Flickable.StopAtBounds
+        // A field that Tab reaches scrolls into view.
+        function reveal(item) {
+            const top = item.mapToItem(card.contentItem, 0, 0).y - 8;
+            const bottom = top + item.height + 16;
+            if (top < contentY)
+                contentY = Math.max(0, top);
+            else if (bottom > contentY + height)
+                contentY = Math.min(contentHeight - height, bottom - height);
+        }
         ColumnLayout {
             id: blocks
             x: 8
@@ -184,6 +193,18 @@ Item {
             }
         }
         ScrollIndicator.vertical: ScrollIndicator {}
+        Connections {
+            target: card.Window.window
+            function onActiveFocusItemChanged() {
+                const item = card.Window.window.activeFocusItem;
+                for (let up = item; up; up = up.parent) {
+                    if (up === blocks) {
+                        card.reveal(item);
+                        return;
+                    }
+                }
+            }
+        }
     }
     BackBar {
         id: bottomBar
