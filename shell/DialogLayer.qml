@@ -14,7 +14,8 @@ Item {
 
     // A modal box. One that holds the keyboard takes the focus while it shows, so that
     // no key reaches the screen behind it (the focus goes back when it closes), and
-    // answers a key stroke that began on it: Return or Enter accept, Escape rejects.
+    // answers a key stroke that began on it: Return or Enter accept, Escape rejects. Tab
+    // goes from button to button within it, and Space presses the one it is on.
     component Box: Popup {
         id: box
         default property alias body: content.data
@@ -36,6 +37,9 @@ Item {
             spacing: 16
             focus: true
             Keys.onPressed: event => {
+                // Left to Qt, which moves the focus within the box.
+                if (event.key === Qt.Key_Tab || event.key === Qt.Key_Backtab)
+                    return;
                 event.accepted = true;
                 if (!event.isAutoRepeat)
                     box.pressedKey = event.key;
@@ -86,9 +90,10 @@ Item {
                 visible: layer.dialogs.messageDetail !== "" && !layer.dialogs.messageDetailShown
                 text: "Detalhes"
                 flat: true
-                focusPolicy: Qt.NoFocus
+                focusPolicy: Qt.TabFocus
                 font.capitalization: Font.MixedCase
                 onClicked: layer.dialogs.showMessageDetail()
+                FocusRing {}
             }
             Item {
                 Layout.fillWidth: true
@@ -101,9 +106,10 @@ Item {
                 font.capitalization: Font.MixedCase
                 text: "OK"
                 flat: true
-                focusPolicy: Qt.NoFocus
+                focusPolicy: Qt.TabFocus
                 Material.foreground: Material.primary
                 onClicked: layer.dialogs.closeMessage()
+                FocusRing {}
             }
         }
     }
@@ -152,8 +158,9 @@ Item {
                 font.capitalization: Font.MixedCase
                 text: "Não"
                 flat: true
-                focusPolicy: Qt.NoFocus
+                focusPolicy: Qt.TabFocus
                 onClicked: layer.dialogs.answer(false)
+                FocusRing {}
             }
             Button {
                 objectName: "questionYes"
@@ -162,9 +169,10 @@ Item {
                 font.capitalization: Font.MixedCase
                 text: "Sim"
                 flat: true
-                focusPolicy: Qt.NoFocus
+                focusPolicy: Qt.TabFocus
                 Material.foreground: Material.primary
                 onClicked: layer.dialogs.answer(true)
+                FocusRing {}
             }
         }
     }

@@ -724,6 +724,12 @@ private slots:
         Dialogs *dialogs = app.zavi.dialogs();
         QTRY_VERIFY(dialogs->questionOpen());
         QTRY_VERIFY(window->findChild<QObject *>("questionDialog")->property("opened").toBool());
+        // Tab goes from answer to answer and stays in the box.
+        for (const char *answer : {"questionNo", "questionYes", "questionNo"}) {
+            QTest::keyClick(window, Qt::Key_Tab);
+            QCOMPARE(focused(window), QString::fromLatin1(answer));
+            QVERIFY(ringShown(window));
+        }
         QTest::keyClick(window, Qt::Key_Escape);
         QTRY_VERIFY(!dialogs->questionOpen());
         QCOMPARE(app.services.called, QStringList());
