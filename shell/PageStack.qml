@@ -35,14 +35,22 @@ Item {
     // The pages in their order, in the window or not.
     property list<Item> allPages
 
+    // Unless the screen has already put the focus on a control of the page.
     function focusFirstControl() {
         const page = stack.currentPage;
         if (!page || !page.visible)
             return;
+        for (let item = stack.Window.activeFocusItem; item; item = item.parent) {
+            if (item === page)
+                return;
+        }
         const first = page.nextItemInFocusChain(true);
+        // From the keyboard, as if Tab had brought it there: its ring shows.
+        const reason = stack.Window.window.keyboardInUse === true ? Qt.TabFocusReason
+                                                                   : Qt.OtherFocusReason;
         for (let item = first; item; item = item.parent) {
             if (item === page) {
-                first.forceActiveFocus(Qt.TabFocusReason);
+                first.forceActiveFocus(reason);
                 return;
             }
         }
@@ -82,7 +90,8 @@ Item {
                 stack.progress = 1;
             }
             stack.shown = stack.tab.page;
-            stack.focusFirstControl();
+            // Once the pages' bindings have followed the change.
+            Qt.callLater(stack.focusFirstControl);
         }
     }
 

@@ -16,6 +16,9 @@ ApplicationWindow {
     required property TForm form
     default property alias content: mainLayPadrao.data
     property Item backButton: null
+    // Whether the user works the app from the keyboard (set by the app): the focus ring
+    // shows only then.
+    property bool keyboardInUse: false
 
     title: form.caption
     width: 296

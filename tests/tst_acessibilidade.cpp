@@ -624,6 +624,27 @@ private slots:
         qInfo("%s: %d texts, the lowest %.2f:1", pages().at(index).name, texts, lowest);
     }
 
+    // A tap leaves no ring on the control that the new page focuses; a key brings it.
+    void ringOnlyFromTheKeyboard()
+    {
+        DesignedApp app(m_db->settings());
+        QQuickWindow *window = app.open<TfrmPoderes>("Button2"); // "Esferas de Poder"
+        QVERIFY(window);
+        QTRY_COMPARE(focused(window), QStringLiteral("Button5"));
+        QVERIFY(!ringShown(window));
+        QTest::keyClick(window, Qt::Key_Tab);
+        QCOMPARE(focused(window), QStringLiteral("Button4"));
+        QVERIFY(ringShown(window));
+        clickItem(window, "Button4"); // "Legislativo", a tap again
+        QTRY_COMPARE(focused(window), QStringLiteral("SearchBox2"));
+        QTest::keyClick(window, Qt::Key_Tab);
+        QVERIFY(ringShown(window));
+        QVERIFY(pageInPlace(window, "tiPoderes_1Lista"));
+        clickItem(window, "SpeedButton1"); // back, tapped
+        QTRY_COMPARE(focused(window), QStringLiteral("Button5"));
+        QVERIFY(!ringShown(window));
+    }
+
     // Keys only, through the real windows: Tab, the arrows, Return, Enter, Space, Escape and
     // Alt+Left; the focus ring shows on every control reached.
     void keyboardRoad()
