@@ -38,10 +38,11 @@ ApplicationWindow {
         form.FormClose();
     }
 
-    // The whole client area: the scroll box, and the bars that a design lays over it
-    // (`parent: window.frame`). The keys that step back and that no control took come
-    // here; a box over the window holds the keyboard, so they never reach it then.
-    readonly property Item frame: clientArea
+    // The whole client area: the scroll box, and over it the bars that a design lays
+    // there (`parent: window.frame`), first in Tab order as they are at the top. The keys
+    // that step back and that no control took come here; a box over the window holds the
+    // keyboard, so they never reach it then.
+    readonly property Item frame: bars
     Item {
         id: clientArea
         anchors.fill: parent
@@ -57,6 +58,11 @@ ApplicationWindow {
             }
         }
 
+        Item {
+            id: bars
+            anchors.fill: parent
+            z: 1
+        }
         Flickable {
             id: vertScrollBox1
             objectName: "VertScrollBox1"

@@ -671,6 +671,12 @@ private slots:
         QQuickWindow *window = activeWindow(glossario);
         QVERIFY(window);
         QTRY_COMPARE(focused(window), QStringLiteral("SearchBox1"));
+        // Reading order: the title bar's button comes before the page.
+        QTest::keyClick(window, Qt::Key_Backtab);
+        QCOMPARE(focused(window), QStringLiteral("btMenu"));
+        QVERIFY(ringShown(window));
+        QTest::keyClick(window, Qt::Key_Tab);
+        QCOMPARE(focused(window), QStringLiteral("SearchBox1"));
         typeText(window, QStringLiteral("habeas"));
         QTRY_VERIFY(glossario->lboxGlossario()->rowCount() > 0);
         const QString first = listTexts(glossario->lboxGlossario(), "termo").value(0);
