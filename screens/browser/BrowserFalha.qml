@@ -54,7 +54,6 @@ Rectangle {
             text: "Tentar novamente"
             font.capitalization: Font.MixedCase
             highlighted: true
-            Material.accent: AppPalette.accent
             onClicked: page.form.btTentarNovamenteClick()
             FocusRing {}
         }

@@ -21,7 +21,6 @@ Button {
     Keys.onReturnPressed: clicked()
     Keys.onEnterPressed: clicked()
     highlighted: true
-    Material.accent: AppPalette.accent
     Material.elevation: 2
     contentItem: Label {
         text: parent.text
