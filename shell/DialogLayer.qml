@@ -14,7 +14,8 @@ Item {
 
     // A modal box. One that holds the keyboard takes the focus while it shows, so that
     // no key reaches the screen behind it (the focus goes back when it closes), and
-    // answers a key stroke that began on it: Return or Enter accept, Escape rejects.
+    // answers a key stroke that began on it: Return or Enter accept, Escape rejects. Tab
+    // goes from button to button within it, and Space presses the one it is on.
     component Box: Popup {
         id: box
         default property alias body: content.data
@@ -36,6 +37,9 @@ Item {
             spacing: 16
             focus: true
             Keys.onPressed: event => {
+                // Left to Qt, which moves the focus within the box.
+                if (event.key === Qt.Key_Tab || event.key === Qt.Key_Backtab)
+                    return;
                 event.accepted = true;
                 if (!event.isAutoRepeat)
                     box.pressedKey = event.key;
@@ -74,19 +78,22 @@ Item {
             textFormat: Text.PlainText
             wrapMode: Text.WrapAtWordBoundaryOrAnywhere
             font.pixelSize: 12
-            color: "#616161"
+            color: AppPalette.captionText
         }
         RowLayout {
             Layout.fillWidth: true
             // The database's own words, only when asked for.
             Button {
                 objectName: "messageDetalhes"
+                Accessible.name: text
+                Accessible.onPressAction: clicked()
                 visible: layer.dialogs.messageDetail !== "" && !layer.dialogs.messageDetailShown
                 text: "Detalhes"
                 flat: true
-                focusPolicy: Qt.NoFocus
+                focusPolicy: Qt.TabFocus
                 font.capitalization: Font.MixedCase
                 onClicked: layer.dialogs.showMessageDetail()
+                FocusRing {}
             }
             Item {
                 Layout.fillWidth: true
@@ -103,13 +110,16 @@ Item {
             }
             Button {
                 objectName: "messageOk"
+                Accessible.name: text
+                Accessible.onPressAction: clicked()
                 // Words as written, like every other button: not in capitals.
                 font.capitalization: Font.MixedCase
                 text: "OK"
                 flat: true
-                focusPolicy: Qt.NoFocus
+                focusPolicy: Qt.TabFocus
                 Material.foreground: Material.primary
                 onClicked: layer.dialogs.closeMessage()
+                FocusRing {}
             }
         }
     }
@@ -164,28 +174,43 @@ Item {
             Layout.alignment: Qt.AlignRight
             Button {
                 objectName: "questionNo"
+                Accessible.name: text
+                Accessible.onPressAction: clicked()
                 font.capitalization: Font.MixedCase
                 text: "Não"
                 flat: true
-                focusPolicy: Qt.NoFocus
+                focusPolicy: Qt.TabFocus
                 onClicked: layer.dialogs.answer(false)
+                FocusRing {}
             }
             Button {
                 objectName: "questionYes"
+                Accessible.name: text
+                Accessible.onPressAction: clicked()
                 font.capitalization: Font.MixedCase
                 text: "Sim"
                 flat: true
-                focusPolicy: Qt.NoFocus
+                focusPolicy: Qt.TabFocus
                 Material.foreground: Material.primary
                 onClicked: layer.dialogs.answer(true)
+                FocusRing {}
             }
         }
     }
 
+    // A way to share: Tab moves between the ways, Return, Enter or Space choose one; a
+    // screen reader reads and presses it.
     component ShareWay: ItemDelegate {
         Layout.fillWidth: true
         font.pixelSize: 15
-        focusPolicy: Qt.NoFocus
+        focusPolicy: Qt.TabFocus
+        Accessible.name: text
+        Accessible.onPressAction: clicked()
+        Keys.onReturnPressed: clicked()
+        Keys.onEnterPressed: clicked()
+        FocusRing {
+            inset: 2
+        }
     }
 
     // The app's own share sheet, next to the control tapped: above it when there is room.
@@ -223,6 +248,7 @@ Item {
             }
             ShareWay {
                 objectName: "shareCopiar"
+                focus: true
                 text: "Copiar"
                 onClicked: layer.dialogs.chooseShare(Dialogs.Copiar)
             }

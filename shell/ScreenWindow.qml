@@ -6,11 +6,19 @@ import QtQuick.Window
 
 // The frame every screen shares: its own phone-sized window whose whole client area is
 // the scroll box VertScrollBox1 holding the layout mainLayPadrao. A screen's design puts
-// its controls inside; keyboard avoidance scrolls the box.
+// its controls inside; keyboard avoidance scrolls the box. Escape, Alt+Left and a
+// device's Back key press the button that the screen names as its way back on the page
+// shown (its back button, else its menu button), as a tap would; a dialog or the share
+// sheet over the window takes these keys first. (Not a Shortcut: Qt 6.4 blocks every
+// window shortcut while a modal popup exists in the overlay, even a closed one.)
 ApplicationWindow {
     id: window
     required property TForm form
     default property alias content: mainLayPadrao.data
+    property Item backButton: null
+    // Whether the user works the app from the keyboard (set by the app): the focus ring
+    // shows only then.
+    property bool keyboardInUse: false
 
     title: form.caption
     width: 296
@@ -22,28 +30,54 @@ ApplicationWindow {
     x: (Screen.width - width) / 2
     y: (Screen.height - height) / 2
     visible: form.visible
-    color: "#F4F7F6"
-    Material.primary: "#00695C"
-    Material.accent: "#00897B"
+    color: AppPalette.window
+    Material.primary: AppPalette.primary
+    Material.accent: AppPalette.accent
     onClosing: close => {
         close.accepted = false;
         form.FormClose();
     }
 
-    Flickable {
-        id: vertScrollBox1
-        objectName: "VertScrollBox1"
+    // The whole client area: the scroll box, and over it the bars that a design lays
+    // there (`parent: window.frame`), first in Tab order as they are at the top. The keys
+    // that step back and that no control took come here; a box over the window holds the
+    // keyboard, so they never reach it then.
+    readonly property Item frame: bars
+    Item {
+        id: clientArea
         anchors.fill: parent
-        contentWidth: width
-        contentHeight: height
-        interactive: contentHeight > height
-        boundsBehavior: Flickable.StopAtBounds
+        Keys.onPressed: event => {
+            const back = event.key === Qt.Key_Back
+                || (event.key === Qt.Key_Escape && event.modifiers === Qt.NoModifier)
+                || (event.key === Qt.Key_Left && event.modifiers === Qt.AltModifier);
+            const button = window.backButton;
+            if (back && button && button.visible && button.enabled
+                    && !window.form.dialogs.activityVisible) {
+                event.accepted = true;
+                button.clicked();
+            }
+        }
 
         Item {
-            id: mainLayPadrao
-            objectName: "mainLayPadrao"
-            width: vertScrollBox1.width
-            height: vertScrollBox1.height
+            id: bars
+            anchors.fill: parent
+            z: 1
+        }
+        Flickable {
+            id: vertScrollBox1
+            objectName: "VertScrollBox1"
+            anchors.fill: parent
+            contentWidth: width
+            contentHeight: height
+            interactive: contentHeight > height
+            boundsBehavior: Flickable.StopAtBounds
+
+            Item {
+                id: mainLayPadrao
+                objectName: "mainLayPadrao"
+                width: vertScrollBox1.width
+                height: vertScrollBox1.height
+            }
         }
     }
 

@@ -97,6 +97,56 @@ void followKeyboard(QQuickWindow *window, TForm *form)
     });
 }
 
+// Whether the user works the app from the keyboard: a key press says so, a press of the
+// mouse or a touch says not. Every window's design reads it as `keyboardInUse`: the focus
+// ring shows only then, so that a tap leaves no ring behind on the control it focused.
+class InputTracker : public QObject
+{
+public:
+    static InputTracker *instance()
+    {
+        static InputTracker *tracker = [] {
+            auto *created = new InputTracker(qApp);
+            qApp->installEventFilter(created);
+            return created;
+        }();
+        return tracker;
+    }
+    [[nodiscard]] bool keyboardInUse() const { return m_keys; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            set(true);
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::TouchBegin:
+            set(false);
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    using QObject::QObject;
+    void set(bool keys)
+    {
+        if (m_keys == keys)
+            return;
+        m_keys = keys;
+        for (QWindow *window : QGuiApplication::topLevelWindows()) {
+            if (qobject_cast<QQuickWindow *>(window))
+                window->setProperty("keyboardInUse", keys);
+        }
+    }
+
+    bool m_keys = false;
+};
+
 } // namespace
 
 QQuickWindow *createScreenWindow(QQmlEngine *engine, TForm *form, const QString &design)
@@ -134,6 +184,7 @@ QQuickWindow *createScreenWindow(QQmlEngine *engine, TForm *form, const QUrl &de
         form->setFocusedControl(item ? item->objectName() : QString());
         form->FormFocusChanged();
     });
+    window->setProperty("keyboardInUse", InputTracker::instance()->keyboardInUse());
     followKeyboard(window, form);
     form->FormCreate(std::make_unique<QuickScrollFrame>(window));
     return window;

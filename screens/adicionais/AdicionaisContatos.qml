@@ -5,7 +5,10 @@ import Zavi
 Item {
     id: page
     required property TfrmAdicionais form
+    readonly property Item backButton: bottomBar.backButton
     objectName: "ti_2Contatos"
+    Accessible.role: Accessible.Pane
+    Accessible.name: page.form.lbAdicionais
     SearchList {
         anchors { left: parent.left; right: parent.right; top: parent.top; bottom: bottomBar.top }
         searchName: "SearchBox1"

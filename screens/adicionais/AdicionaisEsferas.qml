@@ -6,7 +6,10 @@ import QtQuick.Layouts
 Item {
     id: page
     required property TfrmAdicionais form
+    readonly property Item backButton: bottomBar.backButton
     objectName: "ti_1Esferas"
+    Accessible.role: Accessible.Pane
+    Accessible.name: "Contatos"
     ColumnLayout {
         anchors { centerIn: parent; verticalCenterOffset: -bottomBar.height / 2 }
         spacing: 20

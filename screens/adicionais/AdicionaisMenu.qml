@@ -6,6 +6,8 @@ Item {
     id: page
     required property TfrmAdicionais form
     objectName: "ti_0Adicionais"
+    Accessible.role: Accessible.Pane
+    Accessible.name: "Adicionais"
     MenuButton {
         objectName: "btAdicionaisContatos"
         anchors.centerIn: parent

@@ -2,10 +2,13 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
+import Zavi
 
 // A value of the contact card, after its icon when it has one: its text, or a grey
 // "não informado" in its place when it has none. A link looks like one; a tappable link
-// answers a tap, but only while it has a value.
+// answers a tap, but only while it has a value, and then Tab reaches it and Return, Enter
+// or Space act as a tap. A screen reader reads the value after its caption ("Telefone do
+// Órgão: (79) …") and presses a link.
 Item {
     id: field
     // The value as the card holds it; empty when there is none.
@@ -14,16 +17,29 @@ Item {
     property string written: text
     // What the card shows for it.
     readonly property string shownText: value.text
+    // The caption above it on the card, read before it.
+    property string caption
     property url icon
     property alias iconName: picture.objectName
     property bool link: false
     property bool tappable: false
     property alias font: value.font
     property alias horizontalAlignment: value.horizontalAlignment
+    readonly property bool acts: tappable && text !== ""
     signal tapped
 
     Layout.fillWidth: true
     implicitHeight: Math.max(value.implicitHeight, picture.visible ? 22 : 0)
+
+    activeFocusOnTab: acts
+    Accessible.role: acts ? Accessible.Link : Accessible.StaticText
+    Accessible.name: caption !== "" ? caption + ": " + shownText : shownText
+    Accessible.focusable: acts
+    Accessible.ignored: !visible
+    Accessible.onPressAction: if (acts) tapped()
+    Keys.onReturnPressed: if (acts) tapped()
+    Keys.onEnterPressed: if (acts) tapped()
+    Keys.onSpacePressed: if (acts) tapped()
 
     Image {
         id: picture
@@ -49,10 +65,15 @@ Item {
         font.pixelSize: 15
         font.italic: empty
         font.underline: field.link && !empty
-        color: empty ? "#9E9E9E" : field.link ? Material.accent : Material.foreground
+        color: empty ? AppPalette.secondaryText : field.link ? AppPalette.accent : Material.foreground
+        Accessible.ignored: true
     }
     TapHandler {
-        enabled: field.tappable && field.text !== ""
+        enabled: field.acts
         onTapped: field.tapped()
+    }
+    FocusRing {
+        shown: field.activeFocus
+        inset: -2
     }
 }

@@ -9,10 +9,11 @@ import QtWebView
 ScreenWindow {
     id: window
     required property TfrmBrowser screen
+    backButton: bottomBar.backButton
 
     ToolBar {
         id: topBar
-        parent: window.contentItem
+        parent: window.frame
         z: 1
         anchors { left: parent.left; right: parent.right; top: parent.top }
         height: 48
@@ -42,8 +43,10 @@ ScreenWindow {
             font.italic: true
             color: "white"
         }
-        ToolButton {
+        BarButton {
             objectName: "btMenu"
+            name: text
+            onPrimary: true
             anchors { right: parent.right; verticalCenter: parent.verticalCenter }
             text: "Fechar"
             font.capitalization: Font.MixedCase

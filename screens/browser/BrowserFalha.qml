@@ -21,7 +21,7 @@ Rectangle {
             text: "Não foi possível abrir a página"
             font.pixelSize: 18
             font.bold: true
-            color: Material.primary
+            color: AppPalette.primary
         }
         Label {
             objectName: "lbFalha"
@@ -41,7 +41,7 @@ Rectangle {
             textFormat: Text.PlainText
             text: page.form.shownAddress
             font.pixelSize: 12
-            color: "#607D8B"
+            color: AppPalette.secondaryText
         }
         Row {
             objectName: "lbTentando"
@@ -61,22 +61,32 @@ Rectangle {
         }
         Button {
             objectName: "btTentarNovamente"
+            Accessible.name: text
+            Accessible.onPressAction: clicked()
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
             anchors.horizontalCenter: parent.horizontalCenter
             visible: page.form.canRetry && !page.form.retrying
             text: "Tentar novamente"
             font.capitalization: Font.MixedCase
             highlighted: true
             onClicked: page.form.btTentarNovamenteClick()
+            FocusRing {}
         }
         Button {
             objectName: "btAbrirNavegador"
+            Accessible.name: text
+            Accessible.onPressAction: clicked()
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
             anchors.horizontalCenter: parent.horizontalCenter
             visible: page.form.canOpenOutside
             text: "Abrir no navegador"
             font.capitalization: Font.MixedCase
             flat: true
-            Material.foreground: Material.primary
+            Material.foreground: AppPalette.primary
             onClicked: page.form.btAbrirNavegadorClick()
+            FocusRing {}
         }
     }
 }

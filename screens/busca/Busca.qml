@@ -7,10 +7,11 @@ import QtQuick.Controls.Material
 ScreenWindow {
     id: window
     required property TfrmBusca screen
+    backButton: btMenu
 
     ToolBar {
         id: topBar
-        parent: window.contentItem
+        parent: window.frame
         z: 1
         anchors { left: parent.left; right: parent.right; top: parent.top }
         height: 48
@@ -23,12 +24,13 @@ ScreenWindow {
             font.italic: true
             color: "white"
         }
-        ToolButton {
+        BarButton {
+            id: btMenu
             objectName: "btMenu"
+            name: "Menu principal"
+            onPrimary: true
             anchors { right: parent.right; verticalCenter: parent.verticalCenter }
             icon.source: "images/menu.svg"
-            icon.color: "white"
-            Accessible.name: "Menu"
             onClicked: window.screen.btMenuClick()
         }
     }

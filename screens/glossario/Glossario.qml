@@ -8,10 +8,11 @@ import QtQuick.Layouts
 ScreenWindow {
     id: window
     required property TfrmGlossario screen
+    backButton: pages.currentPage?.backButton ?? btMenu
 
     ToolBar {
         id: topBar
-        parent: window.contentItem
+        parent: window.frame
         z: 1
         anchors { left: parent.left; right: parent.right; top: parent.top }
         height: 48
@@ -24,16 +25,19 @@ ScreenWindow {
             font.italic: true
             color: "white"
         }
-        ToolButton {
+        BarButton {
+            id: btMenu
             objectName: "btMenu"
+            name: "Menu principal"
+            onPrimary: true
             anchors { right: parent.right; verticalCenter: parent.verticalCenter }
             icon.source: "images/menu.svg"
-            icon.color: "white"
             onClicked: window.screen.btMenuClick()
         }
     }
 
     PageStack {
+        id: pages
         objectName: "tcGlossario"
         anchors { fill: parent; topMargin: topBar.height }
         tab: window.screen.tcGlossario

@@ -7,7 +7,10 @@ import QtQuick.Controls.Material
 Item {
     id: page
     required property TfrmGlossario form
+    readonly property Item backButton: bottomBar.backButton
     objectName: "TabItem2"
+    Accessible.role: Accessible.Pane
+    Accessible.name: page.form.lbTermo
     Label {
         id: termo
         objectName: "lbTermo"
@@ -17,7 +20,8 @@ Item {
         wrapMode: Text.WordWrap
         font.pixelSize: 20
         font.bold: true
-        color: Material.primary
+        color: AppPalette.primary
+        Accessible.role: Accessible.Heading
     }
     ScrollView {
         anchors { left: parent.left; right: parent.right; top: termo.bottom; bottom: bottomBar.top; margins: 12 }
@@ -28,25 +32,17 @@ Item {
             font.pixelSize: 14
             background: null
             text: page.form.memDefinicao
+            // Read, not written: a screen reader says so.
+            Accessible.name: "Definição"
+            Accessible.readOnly: true
+            Accessible.editable: false
         }
     }
-    ToolBar {
+    BackBar {
         id: bottomBar
-        anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
-        Material.background: "white"
-        ToolButton {
-            objectName: "SpeedButton1"
-            anchors { left: parent.left; verticalCenter: parent.verticalCenter }
-            icon.source: "images/voltar.svg"
-            icon.color: Material.primary
-            onClicked: page.form.SpeedButton1Click()
-        }
-        ToolButton {
-            objectName: "Image1"
-            anchors { right: parent.right; verticalCenter: parent.verticalCenter }
-            icon.source: "images/compartilhar.svg"
-            icon.color: Material.primary
-            onClicked: page.form.Image1Click()
-        }
+        backName: "SpeedButton1"
+        shareName: "Image1"
+        onBack: page.form.SpeedButton1Click()
+        onShare: page.form.Image1Click()
     }
 }

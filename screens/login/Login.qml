@@ -9,6 +9,7 @@ import QtQuick.Layouts
 ScreenWindow {
     id: window
     required property TfrmLogin screen
+    backButton: tcLogin.currentPage?.backButton ?? null
 
     PageStack {
         id: tcLogin

@@ -9,6 +9,8 @@ Item {
     id: page
     required property TfrmLogin form
     objectName: "ti_4Atualizar"
+    Accessible.role: Accessible.Pane
+    Accessible.name: "Atualização"
     ColumnLayout {
         anchors.centerIn: parent
         width: 240
@@ -50,7 +52,7 @@ Item {
                 anchors.centerIn: parent
                 anchors.verticalCenterOffset: -12
                 text: page.form.lbAtualizando
-                color: "teal"
+                color: AppPalette.primary
                 font.pixelSize: 13
             }
         }

@@ -9,6 +9,8 @@ Item {
     id: page
     required property TfrmLogin form
     objectName: "ti_1BoasVindas"
+    Accessible.role: Accessible.Pane
+    Accessible.name: "Boas-vindas"
     // The margins of the other pages.
     ColumnLayout {
         anchors { fill: parent; margins: 16; bottomMargin: 24 }
@@ -27,6 +29,10 @@ Item {
             TextArea {
                 objectName: "memBoasVindas"
                 readOnly: true
+            // Read, not written: a screen reader says so.
+            Accessible.name: "Boas-vindas"
+            Accessible.readOnly: true
+            Accessible.editable: false
                 wrapMode: TextEdit.Wrap
                 font.pixelSize: 13
                 font.bold: true

@@ -8,7 +8,10 @@ import QtQuick.Layouts
 Item {
     id: page
     required property TfrmLogin form
+    readonly property Item backButton: voltar
     objectName: "ti_2Cadastrar"
+    Accessible.role: Accessible.Pane
+    Accessible.name: "Cadastro"
     TitleBar {
         id: titleBar
         titleName: "Label4"
@@ -33,6 +36,8 @@ Item {
             objectName: "edEmail"
             Layout.fillWidth: true
             placeholderText: "E-mail"
+            placeholderTextColor: AppPalette.secondaryText
+            Accessible.name: placeholderText
             inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
             EnterKey.type: Qt.EnterKeyNext
             maximumLength: page.form.cadastro.emailLimit
@@ -57,6 +62,7 @@ Item {
             Layout.fillWidth: true
             visible: page.form.cadastro.codigoVisible
             placeholderText: "Código enviado ao seu e-mail"
+            placeholderTextColor: AppPalette.secondaryText
             Accessible.name: "Código enviado ao seu e-mail"
             inputMethodHints: Qt.ImhDigitsOnly
             EnterKey.type: Qt.EnterKeyDone
@@ -89,6 +95,8 @@ Item {
             objectName: "edNomeUsuario"
             Layout.fillWidth: true
             placeholderText: "Nome de Usuário"
+            placeholderTextColor: AppPalette.secondaryText
+            Accessible.name: placeholderText
             EnterKey.type: Qt.EnterKeyNext
             maximumLength: page.form.cadastro.nameLimit
             enabled: page.form.cadastro.detailsEnabled
@@ -149,6 +157,7 @@ Item {
             onClicked: page.form.cadastro.btCadastroClick()
         }
         FooterButton {
+            id: voltar
             objectName: "SpeedButton6"
             Layout.alignment: Qt.AlignHCenter
             Layout.preferredWidth: 168

@@ -9,6 +9,8 @@ Item {
     id: page
     required property TfrmLogin form
     objectName: "ti_0Menu"
+    Accessible.role: Accessible.Pane
+    Accessible.name: "Menu principal"
 
     Label {
         objectName: "Label1"
@@ -46,7 +48,7 @@ Item {
             Layout.preferredWidth: 224
             Layout.bottomMargin: 8
             placeholderText: "Buscar no Zavi"
-            placeholderTextColor: "#5F6B69"
+            placeholderTextColor: AppPalette.secondaryText
             Accessible.name: "Buscar"
             inputMethodHints: Qt.ImhNoPredictiveText
             text: page.form.edBuscar
@@ -84,18 +86,21 @@ Item {
             Layout.preferredHeight: 30
             IconButton {
                 objectName: "Image4"
+                name: "Fale conosco"
                 anchors.left: parent.left
                 source: "images/fale.svg"
                 onTapped: page.form.Image4Click()
             }
             IconButton {
                 objectName: "Image3"
+                name: "Indicar o Zavi a amigos"
                 anchors.horizontalCenter: parent.horizontalCenter
                 source: "images/amigos.svg"
                 onTapped: page.form.Image3Click()
             }
             IconButton {
                 objectName: "Image5"
+                name: "Meu Perfil"
                 anchors.right: parent.right
                 source: "images/perfil.svg"
                 onTapped: page.form.Image5Click()

@@ -8,7 +8,10 @@ import QtQuick.Layouts
 Item {
     id: page
     required property TfrmLogin form
+    readonly property Item backButton: voltar
     objectName: "ti_3Sobre"
+    Accessible.role: Accessible.Pane
+    Accessible.name: "Sobre"
     TitleBar {
         id: titleBar
         titleName: "lbSobre"
@@ -19,6 +22,10 @@ Item {
         TextArea {
             objectName: "memSobre"
             readOnly: true
+            // Read, not written: a screen reader says so.
+            Accessible.name: "Sobre o Zavi"
+            Accessible.readOnly: true
+            Accessible.editable: false
             wrapMode: TextEdit.Wrap
             // Left-aligned: fully justified lines at this width leave wide gaps.
             horizontalAlignment: TextEdit.AlignLeft

@@ -8,7 +8,10 @@ import QtQuick.Layouts
 Item {
     id: page
     required property TfrmLogin form
+    readonly property Item backButton: voltar5
     objectName: "ti_5Sugestoes"
+    Accessible.role: Accessible.Pane
+    Accessible.name: "Sugestões"
     TitleBar {
         id: toolBar1
         objectName: "ToolBar1"
@@ -35,11 +38,14 @@ Item {
                 font.pixelSize: 15
                 padding: 10
                 placeholderText: "Escreva aqui sua mensagem"
+                placeholderTextColor: AppPalette.secondaryText
+                Accessible.name: "Mensagem"
+                Accessible.description: placeholderText
                 background: Rectangle {
                     color: "white"
                     radius: 4
                     border.width: parent.activeFocus ? 2 : 1
-                    border.color: parent.activeFocus ? Material.accent : "#B0BEC5"
+                    border.color: parent.activeFocus ? AppPalette.accent : "#B0BEC5"
                 }
                 text: page.form.sugestoes.memMsg
                 onTextChanged: page.form.sugestoes.memMsg = text

@@ -6,7 +6,10 @@ import QtQuick.Controls
 Item {
     id: page
     required property TfrmPoderes form
+    readonly property Item backButton: bottomBar.backButton
     objectName: "tiPoderes_1Lista"
+    Accessible.role: Accessible.Pane
+    Accessible.name: page.form.lbPoderes
     SearchList {
         anchors { left: parent.left; right: parent.right; top: parent.top; bottom: bottomBar.top }
         searchName: "SearchBox2"

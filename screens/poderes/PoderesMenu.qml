@@ -7,6 +7,8 @@ Item {
     id: page
     required property TfrmPoderes form
     objectName: "tiPoderes_0Menu"
+    Accessible.role: Accessible.Pane
+    Accessible.name: "Esferas de Poder"
     ColumnLayout {
         anchors.centerIn: parent
         spacing: 20

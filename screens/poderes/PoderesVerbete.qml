@@ -7,7 +7,10 @@ import QtQuick.Controls.Material
 Item {
     id: page
     required property TfrmPoderes form
+    readonly property Item backButton: bottomBar.backButton
     objectName: "tiPoderes_3Verbete"
+    Accessible.role: Accessible.Pane
+    Accessible.name: page.form.lbMateria
     Label {
         id: materia
         objectName: "lbMateria"
@@ -18,13 +21,18 @@ Item {
         font.family: "Segoe UI Semibold"
         font.pixelSize: 20
         font.bold: true
-        color: Material.primary
+        color: AppPalette.primary
+        Accessible.role: Accessible.Heading
     }
     ScrollView {
         anchors { left: parent.left; right: parent.right; top: materia.bottom; bottom: bottomBar.top; margins: 12 }
         TextArea {
             objectName: "memMateria"
             readOnly: true
+            // Read, not written: a screen reader says so.
+            Accessible.name: "Verbete"
+            Accessible.readOnly: true
+            Accessible.editable: false
             wrapMode: TextEdit.Wrap
             font.pixelSize: 14
             background: null

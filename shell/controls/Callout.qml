@@ -1,7 +1,10 @@
 import QtQuick
 import QtQuick.Controls
+import Zavi
 
-// A panel with a pointer on its top edge, pointing up at the icon it belongs to.
+// A panel with a pointer on its top edge, pointing up at the icon it belongs to. It acts
+// as a button: a screen reader reads its text, and its "press", Return, Enter and Space
+// do what a tap does.
 Item {
     id: callout
     property alias text: label.text
@@ -10,13 +13,27 @@ Item {
     signal clicked
 
     readonly property real pointerLength: 11
-    readonly property color fill: "#00695C"
+    readonly property color fill: AppPalette.primary
+
+    activeFocusOnTab: visible
+    Accessible.role: Accessible.Button
+    Accessible.name: text
+    Accessible.focusable: true
+    Accessible.ignored: !visible
+    Accessible.onPressAction: clicked()
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
+    Keys.onSpacePressed: clicked()
 
     Rectangle {
+        id: panel
         anchors.fill: parent
         anchors.topMargin: callout.pointerLength
         radius: 6
         color: callout.fill
+        FocusRing {
+            shown: callout.activeFocus
+        }
     }
     Rectangle {
         // A square turned 45°, half of it showing: 23 wide at the base, 11 high.
@@ -37,6 +54,7 @@ Item {
         font.pixelSize: 13
         font.bold: true
         elide: Text.ElideRight
+        Accessible.ignored: true
     }
     // Callouts may lie on top of each other: the topmost visible one takes the press for
     // itself (a passive grab would let the press through to every callout beneath).

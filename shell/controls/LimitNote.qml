@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
+import Zavi
 
 // The line under a field that is full: it takes no more characters.
 Label {
@@ -11,5 +12,5 @@ Label {
     text: "Limite de %1 caracteres atingido (%1/%1).".arg(limit)
     wrapMode: Text.WordWrap
     font.pixelSize: 12
-    color: Material.accent
+    color: AppPalette.accent
 }

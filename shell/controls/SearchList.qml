@@ -1,14 +1,16 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import Zavi
 
 // A list with its search field above it; each item's text wraps. The screen filters the
 // list as the search text changes, and answers taps by the item's index. With a section
 // role, the items are grouped under a header of that role's value; with a detail role, an
 // item shows that role's rich text, when it has one, in a smaller line below its text;
 // with a no-match text, it says so when the search finds nothing. From the keyboard, the
-// arrows choose an item while the search field has the focus, and Enter opens the chosen
-// one, or the first.
+// arrows choose an item while the search field or the list has the focus (Tab goes from
+// the one to the other), and Return or Enter opens the chosen one, or the first; Space
+// too in the list. A screen reader reads each item by its text and presses it.
 Item {
     id: root
     required property var model
@@ -30,33 +32,45 @@ Item {
         id: searchBox
         anchors { left: parent.left; right: parent.right; top: parent.top; margins: 8 }
         placeholderText: "Pesquisar"
-        placeholderTextColor: "#5F6B69" // 4.5:1 at least on the window's background
+        placeholderTextColor: AppPalette.secondaryText
         inputMethodHints: Qt.ImhNoPredictiveText
         Accessible.name: root.searchAccessibleName !== "" ? root.searchAccessibleName : placeholderText
         text: root.searchText
         onTextChanged: root.searchEdited(text)
         Keys.onDownPressed: list.currentIndex = Math.min(list.currentIndex + 1, list.count - 1)
         Keys.onUpPressed: list.currentIndex = Math.max(list.currentIndex - 1, 0)
-        onAccepted: if (list.count > 0) root.itemClicked(Math.max(list.currentIndex, 0))
+        onAccepted: list.open()
     }
     ListView {
         id: list
         anchors { left: parent.left; right: parent.right; top: searchBox.bottom; bottom: parent.bottom; topMargin: 4 }
         clip: true
         reuseItems: true
+        activeFocusOnTab: count > 0
         model: root.model
+        Accessible.role: Accessible.List
+        Accessible.name: searchBox.Accessible.name
+        function open() {
+            if (count > 0)
+                root.itemClicked(Math.max(currentIndex, 0));
+        }
+        // Coming in with Tab, the keyboard is on the chosen item, else on the first.
+        onActiveFocusChanged: if (activeFocus && currentIndex < 0 && count > 0) currentIndex = 0
+        Keys.onReturnPressed: open()
+        Keys.onEnterPressed: open()
+        Keys.onSpacePressed: open()
         section.property: root.sectionRole
         section.delegate: Rectangle {
             required property string section
             width: ListView.view.width
             height: 28
-            color: "#E0F2F1"
+            color: AppPalette.section
             Label {
                 anchors { left: parent.left; leftMargin: 12; verticalCenter: parent.verticalCenter }
                 text: parent.section
                 font.bold: true
                 font.pixelSize: 15
-                color: Material.primary
+                color: AppPalette.primary
             }
         }
         delegate: ItemDelegate {
@@ -71,6 +85,7 @@ Item {
                     width: parent.width
                     text: entry.model[root.textRole]
                     textFormat: Text.PlainText
+                    Accessible.ignored: true
                     wrapMode: Text.WordWrap
                     font.pixelSize: 15
                     verticalAlignment: Text.AlignVCenter
@@ -85,13 +100,19 @@ Item {
                     maximumLineCount: 2
                     elide: Text.ElideRight
                     font.pixelSize: 13
-                    color: "#5F6B69"
+                    color: AppPalette.secondaryText
+                    Accessible.ignored: true
                 }
             }
             Accessible.name: entry.model[root.textRole]
+            Accessible.onPressAction: clicked()
             background: Rectangle {
-                color: entry.ListView.isCurrentItem && searchBox.activeFocus ? "#DDEFEC"
-                     : entry.index % 2 ? "#FFFFFF" : "#F7FAF9"
+                color: entry.ListView.isCurrentItem && (searchBox.activeFocus || list.activeFocus)
+                       ? AppPalette.rowCurrent : entry.index % 2 ? AppPalette.surface : AppPalette.rowAlternate
+            }
+            FocusRing {
+                shown: entry.ListView.isCurrentItem && list.activeFocus
+                inset: 2
             }
             onClicked: root.itemClicked(entry.index)
         }
@@ -104,6 +125,6 @@ Item {
         wrapMode: Text.WordWrap
         text: root.noMatchText
         font.pixelSize: 15
-        color: "#5F6B69"
+        color: AppPalette.secondaryText
     }
 }
