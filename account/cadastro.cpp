@@ -197,7 +197,6 @@ void TCadastro::prcVerificarEmail(const QString &next)
     m_checkingEmail = true;
     auto checked = qScopeGuard([this] { m_checkingEmail = false; });
     if (!EmailValido(m_edEmail)) {
-        m_form->setFocus(QStringLiteral("edEmail"));
         m_form->dialogs()->showMessage(tr("Email inválido"));
         return;
     }

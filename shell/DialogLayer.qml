@@ -100,13 +100,17 @@ Item {
             }
             Button {
                 objectName: "messageAction"
+                Accessible.ignored: !visible
+                Accessible.name: text
+                Accessible.onPressAction: clicked()
                 visible: layer.dialogs.messageAction !== ""
                 text: layer.dialogs.messageAction
                 flat: true
-                focusPolicy: Qt.NoFocus
+                focusPolicy: Qt.TabFocus
                 font.capitalization: Font.MixedCase
                 Material.foreground: Material.primary
                 onClicked: layer.dialogs.runMessageAction()
+                FocusRing {}
             }
             Button {
                 objectName: "messageOk"
@@ -148,6 +152,8 @@ Item {
         }
         Button {
             objectName: "activityCancelar"
+            Accessible.name: text
+            Accessible.onPressAction: clicked()
             Layout.alignment: Qt.AlignRight
             text: "Cancelar"
             flat: true

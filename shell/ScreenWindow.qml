@@ -51,8 +51,11 @@ ApplicationWindow {
                 || (event.key === Qt.Key_Escape && event.modifiers === Qt.NoModifier)
                 || (event.key === Qt.Key_Left && event.modifiers === Qt.AltModifier);
             const button = window.backButton;
-            if (back && button && button.visible && button.enabled
-                    && !window.form.dialogs.activityVisible) {
+            // While a call waits, stepping back is its "Cancelar".
+            if (back && window.form.dialogs.activityVisible) {
+                event.accepted = true;
+                window.form.dialogs.cancelActivity();
+            } else if (back && button && button.visible && button.enabled) {
                 event.accepted = true;
                 button.clicked();
             }

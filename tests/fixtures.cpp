@@ -8,6 +8,7 @@
 
 #include <QAbstractItemModel>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDesktopServices>
 #include <QFile>
 #include <QFont>
@@ -21,6 +22,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+#include <QThread>
 #include <QtQml/QQmlExtensionPlugin>
 
 Q_IMPORT_QML_PLUGIN(ZaviPlugin)
@@ -339,18 +341,31 @@ QString RemoteDbFixture::lastCode(const QString &email) const
 
 int RemoteDbFixture::killAppConnections() const
 {
-    QSqlQuery q(QSqlDatabase::database(m_connection, false));
-    q.prepare(
-        QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE DB=? AND USER=?"));
-    q.bindValue(0, m_name);
-    q.bindValue(1, qEnvironmentVariable("ZAVI_REMOTE_USER"));
-    if (!q.exec())
-        qFatal("fixture: cannot list the connections: %s", qPrintable(q.lastError().text()));
-    QList<qint64> ids;
-    while (q.next())
-        ids.append(q.value(0).toLongLong());
-    for (const qint64 id : std::as_const(ids))
-        exec(QStringLiteral("KILL %1").arg(id));
+    const auto list = [this] {
+        QSqlQuery q(QSqlDatabase::database(m_connection, false));
+        q.prepare(
+            QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE DB=? AND USER=?"));
+        q.bindValue(0, m_name);
+        q.bindValue(1, qEnvironmentVariable("ZAVI_REMOTE_USER"));
+        if (!q.exec())
+            qFatal("fixture: cannot list the connections: %s", qPrintable(q.lastError().text()));
+        QList<qint64> ids;
+        while (q.next())
+            ids.append(q.value(0).toLongLong());
+        return ids;
+    };
+    // A connection the app has just closed stays listed until the server has read its
+    // goodbye: only one still there a moment later is held.
+    QList<qint64> ids = list();
+    QDeadlineTimer settled(1000);
+    while (!ids.isEmpty() && !settled.hasExpired()) {
+        QThread::msleep(20);
+        ids = list();
+    }
+    for (const qint64 id : std::as_const(ids)) {
+        QSqlQuery kill(QSqlDatabase::database(m_connection, false));
+        kill.exec(QStringLiteral("KILL %1").arg(id)); // it may have gone meanwhile
+    }
     return int(ids.size());
 }
 

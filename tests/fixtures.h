@@ -64,7 +64,8 @@ public:
     // The code last queued in the outbox for this address; empty when none.
     [[nodiscard]] QString lastCode(const QString &email) const;
     // Ends every connection of the app's account to this database from the server's
-    // side, as a restart or an idle timeout does; returns how many it ended.
+    // side, as a restart or an idle timeout does; returns how many it ended. One that
+    // the app is closing at that moment is let go.
     int killAppConnections() const;
 
 private:

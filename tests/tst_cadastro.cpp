@@ -778,12 +778,15 @@ private slots:
     void cancelGivesThePageBack_data()
     {
         QTest::addColumn<QString>("call");
-        QTest::newRow("Cadastrar") << "Cadastrar";
-        QTest::newRow("e-mail") << "e-mail";
+        QTest::addColumn<bool>("byKey"); // Escape, else a tap on "Cancelar"
+        QTest::newRow("Cadastrar") << "Cadastrar" << false;
+        QTest::newRow("e-mail") << "e-mail" << false;
+        QTest::newRow("e-mail, Escape") << "e-mail" << true;
     }
     void cancelGivesThePageBack()
     {
         QFETCH(QString, call);
+        QFETCH(bool, byKey);
         SilentPort silentPort;
         DesignApp app({{QStringLiteral("ZAVI_REMOTE_PORT"), QString::number(silentPort.port())},
                        {QStringLiteral("ZAVI_REMOTE_TIMEOUT"), QStringLiteral("1")}});
@@ -802,7 +805,10 @@ private slots:
         tap();
         QObject *dialog = window->findChild<QObject *>("activityDialog");
         QTRY_VERIFY(dialog->property("opened").toBool());
-        clickItem(window, "activityCancelar");
+        if (byKey)
+            QTest::keyClick(window, Qt::Key_Escape);
+        else
+            clickItem(window, "activityCancelar");
         QTRY_VERIFY(!dialog->property("visible").toBool());
         QVERIFY(!app.zavi.dialogs()->activityVisible());
         // The timed-out answer comes and goes unseen.
