@@ -19,6 +19,9 @@ ApplicationWindow {
                                         && Screen.desktopAvailableHeight < designHeight
     readonly property int fittedHeight: shortScreen ? Screen.desktopAvailableHeight
                                                     : designHeight
+    // The height of a bar that the design keeps at the window's top, over the box: what
+    // the box scrolls into view goes below it.
+    property real fixedTop: 0
 
     title: form.caption
     width: 296
@@ -57,6 +60,7 @@ ApplicationWindow {
         ScrollBar.vertical: ScrollBar {
             objectName: "barraRolagem"
             visible: size < 1
+            topPadding: window.fixedTop + 2
             Accessible.name: "Rolagem da tela"
         }
     }

@@ -63,18 +63,22 @@ public:
     }
     void scrollToRest() override
     {
+        if (!m_window)
+            return;
         const qreal height = m_box->height();
         const qreal room = std::max(0.0, m_box->property("contentHeight").toReal() - height);
+        // A bar the design keeps at the top hides what scrolls under it.
+        const qreal top = m_window->property("fixedTop").toReal();
         qreal y = m_box->property("contentY").toReal();
-        const QQuickItem *item = m_window ? m_window->activeFocusItem() : nullptr;
+        const QQuickItem *item = m_window->activeFocusItem();
         if (item && item->isVisible() && m_layout->isAncestorOf(item)) {
             const QRectF rect =
                 item->mapRectToItem(m_box, QRectF(0, 0, item->width(), item->height()));
             qreal shift = 0;
             if (rect.bottom() > height)
                 shift = rect.bottom() - height;
-            if (rect.top() - shift < 0)
-                shift = rect.top();
+            if (rect.top() - shift < top)
+                shift = rect.top() - top;
             y += shift;
         }
         m_box->setProperty("contentY", std::clamp(y, 0.0, room));

@@ -8,6 +8,8 @@ ScreenWindow {
     id: window
     required property TfrmAdicionais screen
 
+    fixedTop: topBar.height
+
     ToolBar {
         id: topBar
         parent: window.contentItem

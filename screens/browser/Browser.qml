@@ -10,6 +10,8 @@ ScreenWindow {
     id: window
     required property TfrmBrowser screen
 
+    fixedTop: topBar.height
+
     ToolBar {
         id: topBar
         parent: window.contentItem

@@ -9,6 +9,8 @@ ScreenWindow {
     id: window
     required property TfrmGlossario screen
 
+    fixedTop: topBar.height
+
     ToolBar {
         id: topBar
         parent: window.contentItem
