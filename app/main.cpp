@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QtQml/QQmlExtensionPlugin>
@@ -45,6 +46,9 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("zavi"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Zavi"));
+    // The desktop pairs the window with its menu entry and icon by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral(ZAVI_APP_ID));
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/zavi/" ZAVI_APP_ID ".svg")));
     // Quitting is explicit: the main screen's "Sair" or its close control.
     QGuiApplication::setQuitOnLastWindowClosed(false);
     QQuickStyle::setStyle(QStringLiteral("Material"));

@@ -19,14 +19,25 @@ ApplicationWindow {
     // Whether the user works the app from the keyboard (set by the app): the focus ring
     // shows only then.
     property bool keyboardInUse: false
+    // The design's height. A screen with less room (a large scale or system font) gets a
+    // shorter window, which the window manager may shorten further to fit its title bar;
+    // the box then scrolls the design, which keeps its height.
+    readonly property int designHeight: 541
+    readonly property bool shortScreen: Screen.desktopAvailableHeight > 0
+                                        && Screen.desktopAvailableHeight < designHeight
+    readonly property int fittedHeight: shortScreen ? Screen.desktopAvailableHeight
+                                                    : designHeight
+    // The height of a bar that the design keeps at the window's top, over the box: what
+    // the box scrolls into view goes below it.
+    property real fixedTop: 0
 
     title: form.caption
     width: 296
-    height: 541
+    height: fittedHeight
     minimumWidth: width
     maximumWidth: width
-    minimumHeight: height
-    maximumHeight: height
+    minimumHeight: shortScreen ? Math.min(fittedHeight, 160) : fittedHeight
+    maximumHeight: fittedHeight
     x: (Screen.width - width) / 2
     y: (Screen.height - height) / 2
     visible: form.visible
@@ -71,7 +82,7 @@ ApplicationWindow {
             objectName: "VertScrollBox1"
             anchors.fill: parent
             contentWidth: width
-            contentHeight: height
+            contentHeight: mainLayPadrao.height
             interactive: contentHeight > height
             boundsBehavior: Flickable.StopAtBounds
 
@@ -79,7 +90,14 @@ ApplicationWindow {
                 id: mainLayPadrao
                 objectName: "mainLayPadrao"
                 width: vertScrollBox1.width
-                height: vertScrollBox1.height
+                height: Math.max(vertScrollBox1.height, window.designHeight)
+            }
+
+            ScrollBar.vertical: ScrollBar {
+                objectName: "barraRolagem"
+                visible: size < 1
+                topPadding: window.fixedTop + 2
+                Accessible.name: "Rolagem da tela"
             }
         }
     }

@@ -63,9 +63,9 @@ void KeyboardAvoidance::ShiftForFocus()
 
 void KeyboardAvoidance::ResetShift()
 {
-    m_frame->setViewportPosition(QPointF(m_frame->viewportPosition().x(), 0));
     m_frame->setLayoutAlign(ScrollFrame::Align::Client);
     m_frame->realignContent();
+    m_frame->scrollToRest();
 }
 
 void KeyboardAvoidance::ExtendContentBounds(QRectF &contentBounds) const

@@ -21,6 +21,10 @@ public:
     virtual void setLayoutAlign(Align align) = 0;
     // Recomputes the content's extent, passing it through the content-bounds handler.
     virtual void realignContent() = 0;
+    // Scrolls the content to where it rests with no keyboard over it: its top when the
+    // window holds it all; else where the user left it, moved just enough to show the
+    // focused control.
+    virtual void scrollToRest() = 0;
     virtual void setContentBoundsHandler(std::function<void(QRectF &)> handler) = 0;
     [[nodiscard]] virtual int clientHeight() const = 0;
     [[nodiscard]] virtual QPointF screenToClient(const QPointF &point) const = 0;

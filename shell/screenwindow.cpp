@@ -9,6 +9,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <algorithm>
 
 namespace {
 
@@ -46,10 +47,12 @@ public:
     }
     void setLayoutAlign(Align align) override
     {
-        // Horizontal keeps the layout's own height; Client ties it to the box again.
+        // Horizontal keeps the layout's own height; Client ties it to the box again, never
+        // shorter than the design (a window shorter than the design scrolls it).
         m_layout->setWidth(m_box->width());
         if (align == Align::Client)
-            m_layout->setHeight(m_box->height());
+            m_layout->setHeight(
+                std::max(m_box->height(), m_window->property("designHeight").toReal()));
     }
     void realignContent() override
     {
@@ -57,6 +60,28 @@ public:
         if (m_handler)
             m_handler(bounds);
         m_box->setProperty("contentHeight", bounds.bottom());
+    }
+    void scrollToRest() override
+    {
+        if (!m_window)
+            return;
+        const qreal height = m_box->height();
+        const qreal room = std::max(0.0, m_box->property("contentHeight").toReal() - height);
+        // A bar the design keeps at the top hides what scrolls under it.
+        const qreal top = m_window->property("fixedTop").toReal();
+        qreal y = m_box->property("contentY").toReal();
+        const QQuickItem *item = m_window->activeFocusItem();
+        if (item && item->isVisible() && m_layout->isAncestorOf(item)) {
+            const QRectF rect =
+                item->mapRectToItem(m_box, QRectF(0, 0, item->width(), item->height()));
+            qreal shift = 0;
+            if (rect.bottom() > height)
+                shift = rect.bottom() - height;
+            if (rect.top() - shift < top)
+                shift = rect.top() - top;
+            y += shift;
+        }
+        m_box->setProperty("contentY", std::clamp(y, 0.0, room));
     }
     void setContentBoundsHandler(std::function<void(QRectF &)> handler) override
     {

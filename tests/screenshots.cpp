@@ -1,6 +1,8 @@
 // zavi-screenshots DIR: renders every page of every screen to DIR/<screen>-<page>.png,
 // on a fresh copy of the shipped database with a registered user. Run under a real
 // display (xvfb-run): the offscreen platform draws Material controls without their look.
+// Any scale applies (QT_SCALE_FACTOR); a page that the window shows only in part is also
+// rendered scrolled to its end.
 
 #include "account/cadastro.h"
 #include "account/sugestoes.h"
@@ -37,6 +39,14 @@ bool sliding(QQuickWindow *window)
                        [](QQuickItem *item) { return item->property("moving").toBool(); });
 }
 
+void save(QQuickWindow *window, const QString &file)
+{
+    const QImage image = window->grabWindow();
+    if (image.isNull() || !image.save(file))
+        qFatal("cannot save %s", qPrintable(file));
+    qInfo("%s", qPrintable(file));
+}
+
 void capture(QQuickWindow *window, const QString &file)
 {
     // Pictures show settled pages: slides finished, images loaded.
@@ -44,10 +54,18 @@ void capture(QQuickWindow *window, const QString &file)
     if (!QTest::qWaitFor([window] { return !sliding(window); }, 5000))
         qFatal("%s: the page never settled", qPrintable(file));
     QTest::qWait(200);
-    const QImage image = window->grabWindow();
-    if (image.isNull() || !image.save(file))
-        qFatal("cannot save %s", qPrintable(file));
-    qInfo("%s", qPrintable(file));
+    save(window, file);
+    // A window shorter than its page (a large scale) also shows the page's end, scrolled
+    // there: <file>-fim.png.
+    QQuickItem *box = window->findChild<QQuickItem *>(QStringLiteral("VertScrollBox1"));
+    const qreal end = box->property("contentHeight").toReal() - box->height();
+    if (end > 0) {
+        const QVariant top = box->property("contentY");
+        box->setProperty("contentY", end);
+        QTest::qWait(200);
+        save(window, QString(file).replace(QStringLiteral(".png"), QStringLiteral("-fim.png")));
+        box->setProperty("contentY", top);
+    }
 }
 } // namespace
 

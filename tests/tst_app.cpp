@@ -7,6 +7,8 @@
 
 #include <QDeadlineTimer>
 #include <QProcess>
+#include <QRgb>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <optional>
@@ -63,6 +65,24 @@ bool requestClose(quint32 window)
     free(error);
     xcb_disconnect(connection);
     return handled;
+}
+
+// A property of a window, as 32-bit values or bytes; empty when it has none.
+QByteArray windowProperty(quint32 window, const char *name, xcb_atom_t type)
+{
+    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+    QByteArray value;
+    if (!xcb_connection_has_error(connection)) {
+        const xcb_get_property_cookie_t cookie =
+            xcb_get_property(connection, 0, window, atom(connection, name), type, 0, 1 << 20);
+        if (xcb_get_property_reply_t *reply = xcb_get_property_reply(connection, cookie, nullptr)) {
+            value = QByteArray(static_cast<const char *>(xcb_get_property_value(reply)),
+                               xcb_get_property_value_length(reply));
+            free(reply);
+        }
+    }
+    xcb_disconnect(connection);
+    return value;
 }
 
 // A left click at a point of the window.
@@ -173,6 +193,46 @@ private slots:
         QVERIFY2(app.process.waitForFinished(endWaitMs), "the program did not end");
         QCOMPARE(app.process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(app.process.exitCode(), status);
+    }
+
+    // The window carries the app's icon, at the sizes the desktop asks for, and the class
+    // that the menu entry names, which pairs the two.
+    void theWindowCarriesItsIconAndClass()
+    {
+        LocalDbFixture db;
+        db.registerUser(3, QStringLiteral("Ana"));
+        RunningApp app(db.path());
+        const quint32 window = app.window();
+        QVERIFY2(window, "no window showed");
+
+        // _NET_WM_ICON: width, height and that many ARGB pixels, for each size.
+        const QByteArray data = windowProperty(window, "_NET_WM_ICON", XCB_ATOM_CARDINAL);
+        const auto *values = reinterpret_cast<const quint32 *>(data.constData());
+        const qsizetype count = data.size() / qsizetype(sizeof(quint32));
+        QList<int> sizes;
+        for (qsizetype at = 0; at + 2 <= count;) {
+            const quint32 width = values[at], height = values[at + 1];
+            QCOMPARE(width, height);
+            QVERIFY(at + 2 + qsizetype(width * height) <= count);
+            // Opaque at the middle of its bottom half: the emblem's teal circle.
+            const quint32 pixel = values[at + 2 + (height * 7 / 8) * width + width / 2];
+            QCOMPARE(pixel >> 24, 0xFFu);
+            QVERIFY(qGreen(pixel) > qRed(pixel));
+            sizes.append(int(width));
+            at += 2 + qsizetype(width) * height;
+        }
+        for (const int size : {16, 32, 64, 128})
+            QVERIFY2(sizes.contains(size), qPrintable(QStringLiteral("no %1 px icon").arg(size)));
+
+        // WM_CLASS: the instance's name and the class, each ended by a null.
+        const QList<QByteArray> wmClass =
+            windowProperty(window, "WM_CLASS", XCB_ATOM_STRING).split('\0');
+        QVERIFY(wmClass.size() >= 2);
+        QSettings entry(QStringLiteral(ZAVI_DESKTOP_ENTRY), QSettings::IniFormat);
+        QCOMPARE(QString::fromLatin1(wmClass.at(1)),
+                 entry.value(QStringLiteral("Desktop Entry/StartupWMClass")).toString());
+        QVERIFY(requestClose(window));
+        QVERIFY2(app.process.waitForFinished(endWaitMs), "the program did not end");
     }
 
     // A call to a server that accepts and never answers waits on a thread of its own:

@@ -11,6 +11,8 @@ ScreenWindow {
     required property TfrmBrowser screen
     backButton: bottomBar.backButton
 
+    fixedTop: topBar.height
+
     ToolBar {
         id: topBar
         parent: window.frame

@@ -9,6 +9,8 @@ ScreenWindow {
     required property TfrmBusca screen
     backButton: btMenu
 
+    fixedTop: topBar.height
+
     ToolBar {
         id: topBar
         parent: window.frame

@@ -10,6 +10,8 @@ ScreenWindow {
     required property TfrmGlossario screen
     backButton: pages.currentPage?.backButton ?? btMenu
 
+    fixedTop: topBar.height
+
     ToolBar {
         id: topBar
         parent: window.frame

@@ -9,6 +9,8 @@ ScreenWindow {
     required property TfrmPoderes screen
     backButton: pages.currentPage?.backButton ?? btMenu
 
+    fixedTop: topBar.height
+
     ToolBar {
         id: topBar
         parent: window.frame
