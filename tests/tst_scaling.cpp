@@ -166,7 +166,7 @@ private slots:
         for (int index = 0; index < (tab ? tab->pageCount() : 1); ++index) {
             if (tab)
                 tab->setPage(index);
-            QQuickItem *page = tab ? stack->childItems().at(0)->childItems().at(index) : stack;
+            QQuickItem *page = tab ? stack->property("currentPage").value<QQuickItem *>() : stack;
             QVERIFY(page->isVisible());
             const QString name = page->objectName();
 
