@@ -30,6 +30,9 @@ Item {
         modal: true
         focus: holdsKeyboard
         closePolicy: Popup.NoAutoClose
+        // Gone at once: while a box fades out, its modal layer would take the taps meant
+        // for the page under it.
+        exit: null
         padding: 20
         onAboutToShow: pressedKey = Qt.Key_unknown
         contentItem: ColumnLayout {

@@ -407,6 +407,23 @@ private slots:
         QCOMPARE(bar->width(), app.window->width());
     }
 
+    // A tap that follows OK at once reaches the page the box leaves: the box's fade does
+    // not hold the taps meant for the page.
+    void aTapRightAfterOkReachesThePage()
+    {
+        LocalDbFixture db;
+        db.registerUser(3, QStringLiteral("Ana"));
+        App app(db);
+        QVERIFY(QTest::qWaitForWindowExposed(app.window));
+        QSignalSpy closed(app.login(), &TfrmLogin::closed);
+        app.zavi.dialogs()->showMessage(QStringLiteral("Mensagem enviada."));
+        QObject *box = app.window->findChild<QObject *>("messageBox");
+        QTRY_VERIFY(box->property("opened").toBool());
+        clickItem(app.window, "messageOk");
+        clickItem(app.window, "btSair");
+        QCOMPARE(closed.count(), 1);
+    }
+
     void sairClosesTheWindow()
     {
         LocalDbFixture db;
