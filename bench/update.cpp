@@ -14,7 +14,9 @@
 #include "data/connection.h"
 #include "data/dataset.h"
 #include "data/modulo.h"
+#include "data/searchindex.h"
 #include "data/serverlink.h"
+#include "data/sqlite.h"
 #include "screens/login/login.h"
 #include "shell/tabcontrol.h"
 #include "shell/zavi.h"
@@ -32,6 +34,8 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <mysql.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -166,6 +170,75 @@ double pipeline(const RemoteDbFixture &server, const LocalDbFixture &local, int 
     return count / (read + write);
 }
 
+// The update's limit, two halves measured apart. Reading: the table streamed from the
+// server by the client library, unbuffered, the rows dropped as they come. Writing: the
+// same rows, already in memory, written with the update's statement into a local file
+// like the update's, in one transaction up to its commit.
+double readingSeconds(const Settings &settings, int count)
+{
+    ServerLink server(settings);
+    server.query("SELECT 1"); // connected (TLS) before the clock starts
+    MYSQL *mysql = server.handle();
+    QElapsedTimer clock;
+    clock.start();
+    const QByteArray sql = "SELECT Id, termo, definicao FROM termos_tb";
+    if (mysql_real_query(mysql, sql.constData(), sql.size()) != 0)
+        qFatal("the read failed: %s", mysql_error(mysql));
+    MYSQL_RES *result = mysql_use_result(mysql);
+    int rows = 0;
+    qint64 bytes = 0;
+    while (MYSQL_ROW row = mysql_fetch_row(result)) {
+        const unsigned long *lengths = mysql_fetch_lengths(result);
+        bytes += qint64(lengths[0] + lengths[1] + lengths[2]) + (row[0] ? 1 : 0);
+        ++rows;
+    }
+    mysql_free_result(result);
+    const double seconds = clock.nsecsElapsed() / 1e9;
+    if (rows != count || bytes == 0)
+        qFatal("the read got %d rows of %d", rows, count);
+    return seconds;
+}
+
+double writingSeconds(const RemoteDbFixture &server, int count)
+{
+    QList<std::array<QByteArray, 3>> rows;
+    {
+        ServerLink link(server.settings());
+        const ServerRows remote = link.query("SELECT Id, termo, definicao FROM termos_tb");
+        for (const QVariantList &row : remote.rows)
+            rows.append({row.at(0).toString().toUtf8(), row.at(1).toString().toUtf8(),
+                         row.at(2).toString().toUtf8()});
+    }
+    LocalDbFixture local;
+    prepareLocal(local);
+    TDModulo dm(server.settings({{QStringLiteral("ZAVI_LOCAL_DB"), local.path()}}));
+    dm.uniConnLocal()->open();
+    sqlite3 *db = sqliteHandle(dm.uniConnLocal()->database());
+    const auto exec = [db](const char *sql) {
+        if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+            qFatal("%s: %s", sql, sqlite3_errmsg(db));
+    };
+    QElapsedTimer clock;
+    clock.start();
+    exec("BEGIN");
+    exec("DELETE FROM termos_tb");
+    sqlite3_stmt *insert = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO termos_tb VALUES(?,?,?)", -1, &insert, nullptr);
+    for (const auto &row : std::as_const(rows)) {
+        for (int i = 0; i < 3; ++i)
+            sqlite3_bind_text(insert, i + 1, row[i].constData(), int(row[i].size()), SQLITE_STATIC);
+        if (sqlite3_step(insert) != SQLITE_DONE)
+            qFatal("the write failed: %s", sqlite3_errmsg(db));
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    exec("COMMIT");
+    const double seconds = clock.nsecsElapsed() / 1e9;
+    if (rowsIn(local) != count)
+        qFatal("the write did not store %d rows", count);
+    return seconds;
+}
+
 // An app with the main screen's design live, as the user sees the progress page.
 struct LiveApp
 {
@@ -206,20 +279,30 @@ void benchmark(int count, bool withLiteral)
             reloadEnd = clock.nsecsElapsed();
     });
     clock.start();
+    const qint64 indexBefore = SearchIndex::rebuildNanoseconds();
     const Figures update = measure([&] { app.login()->tmAtualizarTimer(); });
     if (rowsIn(local) != count || !app.zavi.dialogs()->shownMessages().isEmpty())
         qFatal("the update did not load %d rows: %s", count,
                qPrintable(app.zavi.dialogs()->shownMessages().join(u'\n')));
     const double reloadSeconds = (reloadEnd - reloadStart) / 1e9;
+    const double indexSeconds = (SearchIndex::rebuildNanoseconds() - indexBefore) / 1e9;
     const double rate = count / reloadSeconds;
     std::printf("%d glossary terms\n", count);
-    std::printf("  reload:     %8.3f s  %9.0f rows/s\n", reloadSeconds, rate);
+    std::printf("  reload:     %8.3f s  %9.0f rows/s  (of which the search's index %.3f s)\n",
+                reloadSeconds, rate, indexSeconds);
     std::printf("  whole run:  %8.3f s  %9.0f rows/s  (cpu %.3f s)  longest stall %6.1f ms\n",
                 update.seconds, count / update.seconds, update.cpuSeconds, update.longestStallMs);
     LocalDbFixture piped;
     prepareLocal(piped);
     const double pipelineRate = pipeline(server, piped, count);
     std::printf("  ratio:      %8.2f x the pipeline\n", rate / pipelineRate);
+    const double reading = readingSeconds(server.settings(), count);
+    const double writing = writingSeconds(server, count);
+    const double limit = std::max(reading, writing);
+    std::printf("  limit:      %8.3f s  %9.0f rows/s  (reading %.3f s, writing %.3f s)\n", limit,
+                count / limit, reading, writing);
+    std::printf("  ratio:      %8.2f x the limit; without the index %.2f x\n",
+                limit / reloadSeconds, limit / (reloadSeconds - indexSeconds));
     if (!withLiteral)
         return;
 
@@ -280,7 +363,7 @@ int main(int argc, char *argv[])
         counts.append(arg.toInt());
     if (counts.isEmpty())
         counts = {10000, 100000};
-    std::printf("targets: reload >= 1.2x the pipeline, stall <= 16 ms\n");
+    std::printf("targets: reload >= 1.2x the pipeline and >= 0.85x the limit, stall <= 16 ms\n");
     for (const int count : counts)
         benchmark(count, count <= 10000);
     networkStalls(10000);
