@@ -170,6 +170,35 @@ private slots:
         QCOMPARE(server.requests(QStringLiteral("/a")), 1);
     }
 
+    // Out of sight, a page stands still: its timer, which asks the server for /tique ten
+    // times a second, stops while the web page screen is hidden, and goes on, without a
+    // reload, when the screen shows the page again.
+    void aHiddenPageStandsStill()
+    {
+        App app(*m_db);
+        app.server.setPage(QStringLiteral("/a"),
+                           QStringLiteral("<!DOCTYPE html><html><head><title>/a</title></head>"
+                                          "<body><script>setInterval(() => fetch('/tique'), 100);"
+                                          "</script></body></html>"));
+        const auto ticks = [&app] { return app.server.requests(QStringLiteral("/tique")); };
+        QVERIFY(app.openExecutivo());
+        QVERIFY(app.showPage(QStringLiteral("Página A"), QStringLiteral("/a")));
+        QTRY_VERIFY(ticks() >= 3);
+
+        QVERIFY(app.back());
+        // A request under way when the page was hidden may still arrive.
+        QTest::qWait(300);
+        const int hidden = ticks();
+        // Longer than a hidden but working page's one tick a second.
+        QTest::qWait(2500);
+        QCOMPARE(ticks(), hidden);
+
+        QVERIFY(app.tapItem(QStringLiteral("Sem endereço"))); // shows the same page again
+        QTRY_VERIFY(ticks() >= hidden + 3);
+        QCOMPARE(app.server.requests(QStringLiteral("/a")), 1);
+        QCOMPARE(app.shownTitle(), QStringLiteral("/a"));
+    }
+
     // A long title (the longest of the powers' items) shows whole, on two lines of the title
     // bar.
     void aLongTitleTakesTwoLines_data()

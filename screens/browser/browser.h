@@ -30,7 +30,7 @@ public:
     // the web view: only the programs that link it load the web engine.
     static constexpr auto design = "Browser/Browser";
 
-    // A load's progress as the web view reports it (the values of WebView.LoadStatus).
+    // A load's progress as the web view reports it (the values of WebEngineLoadingInfo.LoadStatus).
     enum LoadStatus { LoadStarted, LoadStopped, LoadSucceeded, LoadFailed };
 
     explicit TfrmBrowser(Zavi *app);
