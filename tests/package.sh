@@ -58,7 +58,8 @@ grep -q "<release version=\"$version\" date=" "$root/share/metainfo/$id.metainfo
     fail "the metainfo has no release $version"
 depends=$(dpkg-deb -f "$deb" Depends)
 for package in libqt6quick6 libsqlite3-0 libmariadb3 qml6-module-qtquick-controls \
-    qml6-module-qtquick-layouts qml6-module-qtwebview qt6-webview-plugins libqt6sql6-sqlite; do
+    qml6-module-qtquick-layouts qml6-module-qtwebengine libqt6webenginecore6-bin \
+    libqt6sql6-sqlite; do
     [[ ", $depends," == *", $package"[\ ,]* ]] || fail "the package does not depend on $package"
 done
 diff <(cd "$work/install" && find . -type f | sort) \

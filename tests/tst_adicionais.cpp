@@ -905,6 +905,12 @@ private slots:
             QStringLiteral("Prefeitura de Aracaju\n%1\n\nPrefeito(a): Maria Exemplo\n")
                 .arg(server.url(QStringLiteral("/prefeitura")).toString())));
 
+        // The card, which offers its site, started the web engine meanwhile: the web page
+        // screen is made, hidden, and has asked for nothing.
+        QTRY_VERIFY_WITH_TIMEOUT(zavi.existing<TfrmBrowser>(), 30000);
+        QVERIFY(!zavi.existing<TfrmBrowser>()->isVisible());
+        QCOMPARE(server.requests(QStringLiteral("/prefeitura")), 0);
+
         // The site, under the organ's name, and back to the card.
         clickItem(window, "lbSite");
         TfrmBrowser *browser = zavi.existing<TfrmBrowser>();

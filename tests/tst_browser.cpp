@@ -170,6 +170,65 @@ private slots:
         QCOMPARE(server.requests(QStringLiteral("/a")), 1);
     }
 
+    // The list of a power's items starts the web engine while it is read: the web page
+    // screen is made, hidden, with its web view, and asks for nothing; the menu starts
+    // nothing. The page then opens as from a cold start.
+    void theListStartsTheEngineAhead()
+    {
+        App app(*m_db);
+        QVERIFY(QTest::qWaitForWindowExposed(app.menu));
+        QTest::qWait(500);
+        QVERIFY(!app.browser());
+        clickItem(app.menu, "Button2");
+        app.powers = app.zavi.window(app.poderes());
+        QVERIFY(QTest::qWaitForWindowExposed(app.powers));
+        QTest::qWait(500);
+        QVERIFY(!app.browser()); // the powers' first page offers no web page
+
+        clickItem(app.powers, "Button5");
+        QVERIFY(app.listInPlace());
+        QTRY_VERIFY_WITH_TIMEOUT(app.browser(), loadTimeout);
+        app.page = app.zavi.window(app.browser());
+        QTRY_VERIFY_WITH_TIMEOUT(app.webView(), loadTimeout);
+        QVERIFY(!app.browser()->isVisible());
+        QVERIFY(!app.page->isVisible());
+        QVERIFY(app.powers->isVisible());
+        QCOMPARE(app.server.pageRequests(), 0);
+
+        QVERIFY(app.showPage(QStringLiteral("Página A"), QStringLiteral("/a")));
+        QCOMPARE(app.server.requests(QStringLiteral("/a")), 1);
+        QVERIFY(!app.isVisible("pnFalha"));
+    }
+
+    // Out of sight, a page stands still: its timer, which asks the server for /tique ten
+    // times a second, stops while the web page screen is hidden, and goes on, without a
+    // reload, when the screen shows the page again.
+    void aHiddenPageStandsStill()
+    {
+        App app(*m_db);
+        app.server.setPage(QStringLiteral("/a"),
+                           QStringLiteral("<!DOCTYPE html><html><head><title>/a</title></head>"
+                                          "<body><script>setInterval(() => fetch('/tique'), 100);"
+                                          "</script></body></html>"));
+        const auto ticks = [&app] { return app.server.requests(QStringLiteral("/tique")); };
+        QVERIFY(app.openExecutivo());
+        QVERIFY(app.showPage(QStringLiteral("Página A"), QStringLiteral("/a")));
+        QTRY_VERIFY(ticks() >= 3);
+
+        QVERIFY(app.back());
+        // A request under way when the page was hidden may still arrive.
+        QTest::qWait(300);
+        const int hidden = ticks();
+        // Longer than a hidden but working page's one tick a second.
+        QTest::qWait(2500);
+        QCOMPARE(ticks(), hidden);
+
+        QVERIFY(app.tapItem(QStringLiteral("Sem endereço"))); // shows the same page again
+        QTRY_VERIFY(ticks() >= hidden + 3);
+        QCOMPARE(app.server.requests(QStringLiteral("/a")), 1);
+        QCOMPARE(app.shownTitle(), QStringLiteral("/a"));
+    }
+
     // A long title (the longest of the powers' items) shows whole, on two lines of the title
     // bar.
     void aLongTitleTakesTwoLines_data()

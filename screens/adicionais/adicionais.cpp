@@ -83,6 +83,14 @@ TfrmAdicionais::TfrmAdicionais(Zavi *app)
 {
     connect(m_contatos, &Dataset::currentChanged, this, &TfrmAdicionais::cardChanged);
     connect(m_contatos, &Dataset::activeChanged, this, &TfrmAdicionais::cardChanged);
+    // A card with a site offers its page: the web engine starts while the card is read.
+    const auto offersPage = [this] {
+        if (isVisible() && m_tcAdicionais->page() == ti_3ContatosDetalhes && !lbSite().isEmpty())
+            TfrmBrowser::startAhead(this);
+    };
+    connect(m_tcAdicionais, &TabControl::pageChanged, this, offersPage);
+    connect(this, &TForm::visibleChanged, this, offersPage);
+    connect(this, &TfrmAdicionais::cardChanged, this, offersPage);
     m_share.OnBeforeExecute = [this] {
         // A line whose value is missing stays, empty.
         const auto line = [](const QString &caption, const QString &value) {

@@ -2,10 +2,11 @@ import QtQuick
 import Zavi
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import QtWebView
+import QtWebEngine
 
 // The web page screen's design: the title bar, the web view with a thin progress bar
-// while a page loads, the "cannot open" page over it, and the bottom bar.
+// while a page loads, the "cannot open" page over it, and the bottom bar. Out of sight,
+// the page is frozen: its timers, animations and media stop until it shows again.
 ScreenWindow {
     id: window
     required property TfrmBrowser screen
@@ -59,6 +60,9 @@ ScreenWindow {
 
     Item {
         id: page
+        // The web view shows only while the screen does: a page must be out of sight
+        // to be frozen.
+        property bool shown: window.screen.visible
         anchors { left: parent.left; right: parent.right; top: parent.top; bottom: bottomBar.top; topMargin: topBar.height }
         Loader {
             id: browser
@@ -66,9 +70,9 @@ ScreenWindow {
             anchors.fill: parent
             // Where the engine cannot start, no web view is made.
             active: window.screen.engineUsable
-            visible: !window.screen.cannotOpen
-            sourceComponent: WebView {
-                onLoadingChanged: request => window.screen.FWebBrowserLoadingChanged(request.status)
+            visible: page.shown && !window.screen.cannotOpen
+            sourceComponent: WebEngineView {
+                onLoadingChanged: info => window.screen.FWebBrowserLoadingChanged(info.status)
             }
         }
         ProgressBar {
@@ -90,6 +94,19 @@ ScreenWindow {
         target: window.screen
         function onNavigationRequested(url) { browser.item.url = url; }
         function onStopRequested() { browser.item?.stop(); }
+        // Hidden first, then frozen; active again before it shows.
+        function onVisibleChanged() {
+            const view = browser.item;
+            if (window.screen.visible) {
+                if (view)
+                    view.lifecycleState = WebEngineView.LifecycleState.Active;
+                page.shown = true;
+            } else {
+                page.shown = false;
+                if (view)
+                    view.lifecycleState = WebEngineView.LifecycleState.Frozen;
+            }
+        }
     }
 
     BackBar {

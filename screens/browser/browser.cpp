@@ -2,6 +2,18 @@
 
 #include "shell/zavi.h"
 
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLibrary>
+#include <QLibraryInfo>
+#include <QPointer>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QThread>
+#include <QTimer>
+#include <algorithm>
+
 #ifdef Q_OS_LINUX
 #include <unistd.h>
 #endif
@@ -34,6 +46,63 @@ QUrl webAddress(const QString &address)
         return {};
     return url;
 }
+
+// The web engine starts ahead in three steps, each where it costs the window least:
+// 1. its libraries (its QML module, which brings in over 100 MB of code to map and
+//    relocate) load on a worker thread, once per process;
+// 2. once the page that offers a web page has slid in and settled, the engine itself
+//    starts (its default profile): one call that only the window's thread may make;
+// 3. at the next turn of the event loop, the screen is made, hidden, with its web view.
+enum class Libraries { NotLoaded, Loading, Loaded };
+Libraries libraries = Libraries::NotLoaded;
+bool engineStarted = false;
+// The steps run one after the other, or stop where the user has gone on.
+bool underWay = false;
+// The screen that offers a web page, and since when.
+QPointer<TForm> offering;
+QElapsedTimer offeredFor;
+// The page slides in for 250 ms: the engine starts after that.
+constexpr int settleMs = 400;
+
+bool stillOffered(const TForm *caller)
+{
+    // The user may have gone on meanwhile.
+    underWay = caller && caller == offering && caller->isVisible() &&
+               !caller->app()->existing<TfrmBrowser>();
+    return underWay;
+}
+
+void makeScreen(QPointer<TForm> caller)
+{
+    if (stillOffered(caller))
+        caller->app()->screen<TfrmBrowser>();
+    underWay = false;
+}
+
+void startEngine(QPointer<TForm> caller)
+{
+    if (!stillOffered(caller))
+        return;
+    if (!engineStarted) {
+        engineStarted = true;
+        QQmlComponent component(qmlEngine(caller->app()->window(caller)));
+        component.setData(
+            "import QtQml\nimport QtWebEngine\n"
+            "QtObject { readonly property QtObject profile: WebEngine.defaultProfile }",
+            QUrl());
+        delete component.create();
+    }
+    QTimer::singleShot(0, caller, [caller] { makeScreen(caller); });
+}
+
+void afterLibraries()
+{
+    TForm *caller = offering;
+    if (!stillOffered(caller))
+        return;
+    const int wait = std::max(0, settleMs - int(offeredFor.elapsed()));
+    QTimer::singleShot(wait, caller, [caller = QPointer<TForm>(caller)] { startEngine(caller); });
+}
 } // namespace
 
 TfrmBrowser::TfrmBrowser(Zavi *app)
@@ -64,6 +133,45 @@ void TfrmBrowser::open(TForm *caller, const QString &address, const QString &tit
         // Showing it loads the address.
         caller->moveTo(browser);
     });
+}
+
+void TfrmBrowser::startAhead(TForm *caller)
+{
+    Zavi *app = caller->app();
+    if (app->existing<TfrmBrowser>() || !app->window(caller) || !engineCanStart() ||
+        !QFile::exists(QStringLiteral(":/Zavi/%1.qml").arg(QLatin1String(design))))
+        return;
+    if (!offering)
+        underWay = false; // its screen went, with the steps it had scheduled
+    if (caller != offering || !underWay)
+        offeredFor.start();
+    offering = caller;
+    if (underWay)
+        return;
+    underWay = true;
+    switch (libraries) {
+    case Libraries::Loaded:
+        afterLibraries();
+        break;
+    case Libraries::Loading:
+        break;
+    case Libraries::NotLoaded: {
+        libraries = Libraries::Loading;
+        QThread *loader = QThread::create([] {
+            // Left loaded: the design's import finds it in place.
+            QLibrary module(QLibraryInfo::path(QLibraryInfo::QmlImportsPath) +
+                            QStringLiteral("/QtWebEngine/libqtwebenginequickplugin.so"));
+            module.load();
+        });
+        QObject::connect(loader, &QThread::finished, loader, [loader] {
+            libraries = Libraries::Loaded;
+            loader->deleteLater();
+            afterLibraries();
+        });
+        loader->start(QThread::LowPriority);
+        break;
+    }
+    }
 }
 
 QString TfrmBrowser::failureText() const

@@ -30,7 +30,7 @@ public:
     // the web view: only the programs that link it load the web engine.
     static constexpr auto design = "Browser/Browser";
 
-    // A load's progress as the web view reports it (the values of WebView.LoadStatus).
+    // A load's progress as the web view reports it (the values of WebEngineLoadingInfo.LoadStatus).
     enum LoadStatus { LoadStarted, LoadStopped, LoadSucceeded, LoadFailed };
 
     explicit TfrmBrowser(Zavi *app);
@@ -39,6 +39,11 @@ public:
     // back button returns to `origin` ("frmPoderes", "frmAdicionais" or "frmBusca").
     static void open(TForm *caller, const QString &address, const QString &title,
                      const QString &origin);
+    // Starts the web engine ahead of a web page that `caller`, on display, offers: the
+    // engine's libraries load on a worker thread, then the screen is made, hidden, with its
+    // web view. Only in a program with the screen's design and windows, where the engine
+    // can run; nothing once the screen exists.
+    static void startAhead(TForm *caller);
 
     [[nodiscard]] const QString &lbURL() const { return m_lbURL; }
     [[nodiscard]] const QString &pageAddress() const { return m_pageAddress; }

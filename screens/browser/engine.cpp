@@ -9,8 +9,8 @@ Q_IMPORT_QML_PLUGIN(Zavi_BrowserPlugin)
 
 void BrowserEngine::prepare()
 {
-    // What QtWebView::initialize() asks for the desktop's engine, without loading it:
-    // linking Qt WebView at all loads it as the application starts.
+    // What QtWebEngineQuick::initialize() asks for, without loading the engine: linking
+    // Qt WebEngine at all loads it as the application starts.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGLRhi);
 }

@@ -33,6 +33,13 @@ TfrmPoderes::TfrmPoderes(Zavi *app)
         m_share.TextMessage = ShareText::join(
             {lbMateria(), QString(), memMateria(), QString(), ShareText::signatureLine()});
     };
+    // A power's list offers web pages: the web engine starts while it is read.
+    const auto offersPages = [this] {
+        if (isVisible() && m_tcPoderes->page() == tiPoderes_1Lista)
+            TfrmBrowser::startAhead(this);
+    };
+    connect(m_tcPoderes, &TabControl::pageChanged, this, offersPages);
+    connect(this, &TForm::visibleChanged, this, offersPages);
 }
 
 void TfrmPoderes::setItemSearch(const QString &text)
