@@ -392,6 +392,17 @@ def after_web_page(bench):
     return False
 
 
+def during_early_start(bench):
+    started(bench)
+    bench.tap("Esferas de Poder")
+    bench.tap("Executivo")
+    # The list in view starts the web engine ahead; the user goes back at once.
+    wait_for(lambda: bench.find("Advocacia-Geral da União"))
+    bench.tap("Menu principal")
+    on_menu(bench)
+    return False
+
+
 def during_update(bench):
     proxy = Proxy(bench.server, 0.2)
     bench.start(port=proxy.port, old_glossary=True)
@@ -420,6 +431,7 @@ STATES = [
     ("after \"Enviar Mensagem\"", after_suggestion),
     ("after the e-mail's check (\"Cadastrar\")", after_email_check),
     ("after a web page", after_web_page),
+    ("while the web engine starts ahead", during_early_start),
     ("during an update (answers 200 ms late)", during_update),
     ("during \"Meu Perfil\" on a silent server", during_silent_call),
 ]
