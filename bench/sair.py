@@ -188,9 +188,10 @@ class Bench:
         self.site = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Page)
         threading.Thread(target=self.site.serve_forever, daemon=True).start()
         self.server = (os.environ["ZAVI_REMOTE_HOST"], int(os.environ["ZAVI_REMOTE_PORT"]))
-        # One registered user of the development server, with this bench's device.
+        # A registered user of the development server of this run's own (the server takes
+        # 20 suggestions an hour from one user), with this run's device.
         self.key = secrets.token_hex(32)
-        email = "bench-sair@exemplo.com.br"
+        email = "bench-sair-%s@exemplo.com.br" % secrets.token_hex(4)
         self.user = int(admin(
             "INSERT INTO usuarios_tb (nome, email, senha, data_cadastro, PerfilProfissional, "
             f"UF) VALUES ('Bench', '{email}', '', NOW(), 1, 25) ON DUPLICATE KEY UPDATE "
