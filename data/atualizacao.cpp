@@ -130,6 +130,12 @@ void ContentUpdate::reload(const ContentTable &table)
             m_interrupted = true;
             finalizeInsert();
         });
+        // The indexed texts as they are, so that only the rows the reload changes are
+        // indexed again.
+        SearchIndex::keep(local->database(), table, [this] {
+            if (yieldDue())
+                yield();
+        });
         local->execInTransaction(QStringLiteral("DELETE FROM ") + table.table);
         syncAhead();
         yield();
@@ -149,7 +155,7 @@ void ContentUpdate::reload(const ContentTable &table)
                               .arg(onServer)
                               .arg(stored));
         // The search's index of the table, in the same transaction: both change together.
-        SearchIndex::rebuild(local->database(), table, [this] {
+        SearchIndex::update(local->database(), table, [this] {
             if (yieldDue())
                 yield();
         });
