@@ -208,8 +208,8 @@ void create(sqlite3 *db, const IndexedTable &indexed)
 // Writes into an index the rows a query gives for a range of rowids (?1, ?2), one
 // statement a row: a statement that writes several rows into an FTS5 table opens a
 // statement savepoint, at which FTS5 writes all its pending entries out as a new segment
-// of the index, to be merged with the others later; a row at a time, the entries gather
-// in memory until there are many.
+// of the index, to be merged with the others later; a row at a time, the few entries of
+// an update's changed rows gather in memory and are written out once.
 class Transfer
 {
 public:
@@ -256,7 +256,10 @@ Transfer adding(sqlite3 *db, const IndexedTable &indexed)
         indexName(indexed), list, int(columns.size()));
 }
 
-// Indexes the table's rows afresh, a slice at a time.
+// Indexes the table's rows afresh, a slice at a time. A slice is one statement, at whose
+// start FTS5 writes out what it holds pending: many small segments, merged a little at a
+// time, where entries gathered row by row (see Transfer) would be written out and merged
+// in fewer but longer steps that hold the screen.
 void refill(sqlite3 *db, const IndexedTable &indexed, const std::function<void()> &between)
 {
     const QString index = indexName(indexed);
@@ -264,7 +267,19 @@ void refill(sqlite3 *db, const IndexedTable &indexed, const std::function<void()
     Statement range(db, QStringLiteral("SELECT min(rowid), max(rowid) FROM ") + indexed.table);
     if (!range.step() || range.isNull(0))
         return;
-    adding(db, indexed).run(range.integer(0), range.integer(1), between);
+    const qint64 first = range.integer(0);
+    const qint64 last = range.integer(1);
+    const QString columns = (indexed.texts + indexed.unindexed).join(QStringLiteral(", "));
+    Statement slice(db, QStringLiteral("INSERT INTO %1(rowid, %2) SELECT rowid, %2 FROM %3 "
+                                       "WHERE rowid BETWEEN ?1 AND ?2")
+                            .arg(index, columns, indexed.table));
+    for (qint64 from = first; from <= last; from += runRows) {
+        slice.bind(1, from);
+        slice.bind(2, from + runRows - 1);
+        slice.run();
+        if (between && from + runRows <= last)
+            between();
+    }
 }
 
 // The temporary table that keeps a content table's indexed texts during its reload.
