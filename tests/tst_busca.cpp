@@ -409,7 +409,11 @@ private slots:
     // its rows take the new results in place, and fewer or more of them.
     void listShowsEachQuerysResults()
     {
-        DesignedApp app(m_db->settings());
+        // The shipped content, whose commonest words match more results than a screen
+        // holds.
+        LocalDbFixture shipped;
+        shipped.registerUser(1, QStringLiteral("Ana"));
+        DesignedApp app(shipped.settings());
         QQuickWindow *menu = app.shownMenu();
         QVERIFY(menu);
         findItem(menu, "edBuscar")->forceActiveFocus();
@@ -466,6 +470,26 @@ private slots:
             QTRY_COMPARE(list->property("count").toInt(), model->rowCount());
             QTRY_COMPARE(shown(), expected());
         }
+        // Scrolled down in the results, the next key's show from the top.
+        const auto firstRowShown = [&] {
+            QQuickItem *row = nullptr;
+            QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row),
+                                      Q_ARG(int, 0));
+            const qreal top = list->property("contentY").toReal();
+            return row && row->isVisible() && row->y() >= top && row->y() < top + list->height();
+        };
+        QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+        typeText(window, QStringLiteral("de"));
+        QTRY_COMPARE(list->property("count").toInt(), model->rowCount());
+        QVERIFY(model->rowCount() > 20);
+        QTRY_VERIFY(firstRowShown());
+        QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, 15), Q_ARG(int, 0));
+        QTRY_VERIFY(!firstRowShown());
+        typeText(window, QStringLiteral("c"));
+        QCOMPARE(findItem(window, "edBuscar")->property("text").toString(), QStringLiteral("dec"));
+        QTRY_COMPARE(list->property("count").toInt(), model->rowCount());
+        QTRY_VERIFY(firstRowShown());
+        QTRY_COMPARE(shown(), expected());
     }
 
     // Typing on the menu goes on in the search; the menu's field is empty again when the
