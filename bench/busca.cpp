@@ -7,10 +7,11 @@
 //    100 times.
 //  - The index's share of the file's size (the file against a copy without the index,
 //    both compacted).
-//  - With the server of scripts/devdb (eval "$(scripts/devdb env)" first): one content
-//    update of each content from the server, the main screen live: the index's
-//    share of the update's time (target: at most 20%), and the longest time the event loop went
-//    unserved during the update. With the argument "update", only these.
+//  - With the server of scripts/devdb (eval "$(scripts/devdb env)" first): content updates
+//    from the server, the main screen live, at each content: the first (the shipped
+//    content replaced), then the typical one (1% of each table's rows edited on the
+//    server): the index's share of the update's time (target: at most 20%), and the
+//    longest time the event loop went unserved. With the argument "update", only these.
 
 #include "screens/busca/busca.h"
 
@@ -170,8 +171,9 @@ void sizes(const LocalDbFixture &db, const char *label)
                 a / 1e6, b / 1e6, 100 * (a - b) / a);
 }
 
-// One content update of the content of `big` from the server, and the time spent in it
-// rebuilding the indexes.
+// Two content updates of the content of `big` from the server, the time spent in each
+// on the indexes and the event loop's longest wait: the first, onto the shipped content,
+// and then one after 1% of each table's rows were edited on the server.
 void update(const LocalDbFixture &big, const char *label)
 {
     if (const QString why = RemoteDbFixture::unavailable(); !why.isEmpty()) {
@@ -223,21 +225,45 @@ void update(const LocalDbFixture &big, const char *label)
     auto *login = zavi.screen<TfrmLogin>();
     login->tmAtualizar()->stop();
     QTest::qWait(200);
-    StallProbe probe;
-    const qint64 indexedBefore = SearchIndex::rebuildNanoseconds();
-    probe.start();
-    login->tmAtualizarTimer();
-    const double runMs = probe.stop();
-    const double indexMs = double(SearchIndex::rebuildNanoseconds() - indexedBefore) / 1e6;
-    if (!zavi.dialogs()->shownMessages().isEmpty())
-        qFatal("the update failed: %s", qPrintable(zavi.dialogs()->shownMessages().join(u'\n')));
+    const auto run = [&](const QString &what) {
+        StallProbe probe;
+        const qint64 indexedBefore = SearchIndex::indexingNanoseconds();
+        probe.start();
+        login->tmAtualizarTimer();
+        const double runMs = probe.stop();
+        const double indexMs = double(SearchIndex::indexingNanoseconds() - indexedBefore) / 1e6;
+        if (!zavi.dialogs()->shownMessages().isEmpty())
+            qFatal("the update failed: %s",
+                   qPrintable(zavi.dialogs()->shownMessages().join(u'\n')));
+        std::printf("%s (%s)\n", qPrintable(what), qPrintable(counts(local)));
+        std::printf("  the whole run %.0f ms, of which the four indexes %.0f ms: %.0f%% "
+                    "(target at most 20%%)\n",
+                    runMs, indexMs, 100 * indexMs / runMs);
+        std::printf("  the event loop's longest wait during the run: %.1f ms (target 16 ms)\n",
+                    probe.longestMs());
+    };
+    // The first load: the shipped content replaced by the server's.
+    run(QStringLiteral("first update to %1, onto the shipped content").arg(QLatin1String(label)));
 
-    std::printf("update of %s (%s)\n", label, qPrintable(counts(local)));
-    std::printf("  the whole run %.0f ms, of which rebuilding the four indexes %.0f ms: %.0f%% "
-                "(target at most 20%%)\n",
-                runMs, indexMs, 100 * indexMs / runMs);
-    std::printf("  the event loop's longest wait during the run: %.1f ms (target 16 ms)\n",
-                probe.longestMs());
+    // The typical update: an editor changes a text of 1% of each table's rows.
+    const QStringList edited = {"definicao", "Definicao", "definicao", "chefe"};
+    int changed = 0;
+    for (qsizetype i = 0; i < ContentTables::all().size(); ++i) {
+        const ContentTable &table = ContentTables::all().at(i);
+        changed += int(server
+                           .scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE MOD(Id, 100) = 7")
+                                       .arg(table.table))
+                           .toInt());
+        server.exec(
+            QStringLiteral("UPDATE %1 SET %2 = CONCAT(%2, ' revisto') WHERE MOD(Id, 100) = 7")
+                .arg(table.table, edited.at(i)));
+        server.exec(
+            QStringLiteral("UPDATE tabelas_tb SET Atualizacao = Atualizacao + 1 WHERE tabela=?"),
+            {table.key});
+    }
+    run(QStringLiteral("next update of %1: %2 rows edited on the server (1%)")
+            .arg(QLatin1String(label))
+            .arg(changed));
 }
 
 } // namespace

@@ -24,6 +24,8 @@ namespace {
 // once this much time has passed since the last yield, which keeps every frame of the
 // screen within its 16 ms.
 constexpr qint64 yieldEveryNs = 8'000'000;
+// Rows cleared between two chances to yield.
+constexpr int clearRows = 2000;
 // How often a reload writes its changed pages ahead of the commit (see writeAhead).
 constexpr qint64 writeEveryNs = 100'000'000;
 
@@ -130,7 +132,13 @@ void ContentUpdate::reload(const ContentTable &table)
             m_interrupted = true;
             finalizeInsert();
         });
-        local->execInTransaction(QStringLiteral("DELETE FROM ") + table.table);
+        // The indexed texts as they are, so that only the rows the reload changes are
+        // indexed again.
+        SearchIndex::keep(local->database(), table, [this] {
+            if (yieldDue())
+                yield();
+        });
+        clear(table);
         syncAhead();
         yield();
 
@@ -149,7 +157,7 @@ void ContentUpdate::reload(const ContentTable &table)
                               .arg(onServer)
                               .arg(stored));
         // The search's index of the table, in the same transaction: both change together.
-        SearchIndex::rebuild(local->database(), table, [this] {
+        SearchIndex::update(local->database(), table, [this] {
             if (yieldDue())
                 yield();
         });
@@ -171,6 +179,25 @@ void ContentUpdate::reload(const ContentTable &table)
         local->rollback();
         m_reader->cancel();
         throw;
+    }
+}
+
+void ContentUpdate::clear(const ContentTable &table)
+{
+    // A slice at a time: freeing the pages of a large table at once holds the screen for
+    // a tenth of a second.
+    Connection *local = m_dm->uniConnLocal();
+    sqlite3 *db = sqliteHandle(local->database());
+    const QString slice =
+        QStringLiteral("DELETE FROM %1 WHERE rowid IN (SELECT rowid FROM %1 LIMIT %2)")
+            .arg(table.table)
+            .arg(clearRows);
+    for (;;) {
+        local->execInTransaction(slice);
+        if (!db || sqlite3_changes(db) < clearRows)
+            break;
+        if (yieldDue())
+            yield();
     }
 }
 

@@ -59,6 +59,8 @@ private:
     // False when a write of the user's interrupted the reload of the table.
     [[nodiscard]] bool check(const ContentTable &table, const VersionRow &remote);
     void reload(const ContentTable &table);
+    // Deletes the table's rows, yielding between slices.
+    void clear(const ContentTable &table);
     // Returns how many rows it stored.
     qint64 copyRows(const ContentTable &table);
     // The next reply of the server's side, waited for with the screen live; a failure

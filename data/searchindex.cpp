@@ -81,14 +81,19 @@ constexpr char16_t openMark = 0xE000;
 constexpr char16_t closeMark = 0xE001;
 // Words of context around the matched ones.
 constexpr int contextWords = 12;
-// Rows indexed between two calls of `between` while rebuilding.
-constexpr qint64 sliceRows = 100;
+// Rows indexed between two calls of `between` while indexing.
+constexpr qint64 runRows = 100;
+// Rows compared with the kept ones between two calls of `between`: comparing costs far
+// less than indexing.
+constexpr qint64 compareRows = 2000;
+// Rows kept between two calls of `between`.
+constexpr qint64 keepRows = 2000;
 // The matches of a kind that are ranked, the first ones in the table's order (the
 // server's, alphabetical): a search that matches more is still being typed, and ranking
 // them all would hold the keystroke up.
 constexpr int rankedAtMost = 300;
 
-qint64 rebuilding = 0; // ns, see rebuildNanoseconds()
+qint64 indexing = 0; // ns, see indexingNanoseconds()
 
 QString tr(const char *text)
 {
@@ -125,6 +130,10 @@ public:
     Statement &operator=(const Statement &) = delete;
 
     void bind(int position, qint64 value) { sqlite3_bind_int64(m_stmt, position, value); }
+    void bind(int position, const sqlite3_value *value)
+    {
+        sqlite3_bind_value(m_stmt, position, value);
+    }
     void bind(int position, const QByteArray &text)
     {
         sqlite3_bind_text(m_stmt, position, text.constData(), int(text.size()), SQLITE_TRANSIENT);
@@ -144,7 +153,12 @@ public:
     {
         while (step()) {
         }
-        sqlite3_reset(m_stmt);
+        reset();
+    }
+    void reset() { sqlite3_reset(m_stmt); }
+    [[nodiscard]] sqlite3_value *value(int column) const
+    {
+        return sqlite3_column_value(m_stmt, column);
     }
     [[nodiscard]] qint64 integer(int column) const { return sqlite3_column_int64(m_stmt, column); }
     [[nodiscard]] bool isNull(int column) const
@@ -191,7 +205,61 @@ void create(sqlite3 *db, const IndexedTable &indexed)
                  .arg(indexName(indexed), columns.join(QStringLiteral(", ")), indexed.table));
 }
 
-// Indexes the table's rows afresh, a slice at a time.
+// Writes into an index the rows a query gives for a range of rowids (?1, ?2), one
+// statement a row: a statement that writes several rows into an FTS5 table opens a
+// statement savepoint, at which FTS5 writes all its pending entries out as a new segment
+// of the index, to be merged with the others later; a row at a time, the few entries of
+// an update's changed rows gather in memory and are written out once.
+class Transfer
+{
+public:
+    Transfer(sqlite3 *db, const QString &from, const QString &index, const QString &columns,
+             int count)
+        : m_from(db, from),
+          m_into(db, QStringLiteral("INSERT INTO %1(%2) VALUES(%3)")
+                         .arg(index, columns,
+                              QStringList(count, QStringLiteral("?")).join(QStringLiteral(", ")))),
+          m_count(count)
+    {}
+    // The rows from `first` to `last`, `runRows` at a time, `between` after each run.
+    void run(qint64 first, qint64 last, const std::function<void()> &between)
+    {
+        for (qint64 from = first; from <= last; from += runRows) {
+            m_from.bind(1, from);
+            m_from.bind(2, std::min(last, from + runRows - 1));
+            while (m_from.step()) {
+                for (int i = 0; i < m_count; ++i)
+                    m_into.bind(i + 1, m_from.value(i));
+                m_into.run();
+            }
+            m_from.reset();
+            if (between && from + runRows <= last)
+                between();
+        }
+    }
+
+private:
+    Statement m_from;
+    Statement m_into;
+    int m_count;
+};
+
+// Indexes the rows of the table in a range of rowids.
+Transfer adding(sqlite3 *db, const IndexedTable &indexed)
+{
+    const QStringList columns =
+        QStringList{QStringLiteral("rowid")} + indexed.texts + indexed.unindexed;
+    const QString list = columns.join(QStringLiteral(", "));
+    return Transfer(
+        db,
+        QStringLiteral("SELECT %1 FROM %2 WHERE rowid BETWEEN ?1 AND ?2").arg(list, indexed.table),
+        indexName(indexed), list, int(columns.size()));
+}
+
+// Indexes the table's rows afresh, a slice at a time. A slice is one statement, at whose
+// start FTS5 writes out what it holds pending: many small segments, merged a little at a
+// time, where entries gathered row by row (see Transfer) would be written out and merged
+// in fewer but longer steps that hold the screen.
 void refill(sqlite3 *db, const IndexedTable &indexed, const std::function<void()> &between)
 {
     const QString index = indexName(indexed);
@@ -205,13 +273,114 @@ void refill(sqlite3 *db, const IndexedTable &indexed, const std::function<void()
     Statement slice(db, QStringLiteral("INSERT INTO %1(rowid, %2) SELECT rowid, %2 FROM %3 "
                                        "WHERE rowid BETWEEN ?1 AND ?2")
                             .arg(index, columns, indexed.table));
-    for (qint64 from = first; from <= last; from += sliceRows) {
+    for (qint64 from = first; from <= last; from += runRows) {
         slice.bind(1, from);
-        slice.bind(2, from + sliceRows - 1);
+        slice.bind(2, from + runRows - 1);
         slice.run();
-        if (between && from + sliceRows <= last)
+        if (between && from + runRows <= last)
             between();
     }
+}
+
+// The temporary table that keeps a content table's indexed texts during its reload.
+QString keptName(const IndexedTable &indexed)
+{
+    return indexName(indexed) + QStringLiteral("_antes");
+}
+
+bool keptExists(sqlite3 *db, const IndexedTable &indexed)
+{
+    Statement q(db, QStringLiteral("SELECT 1 FROM temp.sqlite_master WHERE type='table' AND "
+                                   "name=?"));
+    q.bind(1, keptName(indexed).toUtf8());
+    return q.step();
+}
+
+// The rowids in [from, to] that `sql` (?1, ?2: the range) selects, appended to `rowids`.
+void collect(Statement &sql, qint64 from, qint64 to, QList<qint64> &rowids)
+{
+    sql.bind(1, from);
+    sql.bind(2, to);
+    while (sql.step())
+        rowids.append(sql.integer(0));
+    sql.reset();
+}
+
+// Calls `act(first, last)` for each run of consecutive rowids, `runRows` at most, then
+// `between`.
+void inRuns(const QList<qint64> &rowids, const std::function<void(qint64, qint64)> &act,
+            const std::function<void()> &between)
+{
+    for (qsizetype i = 0; i < rowids.size();) {
+        qsizetype j = i + 1;
+        while (j < rowids.size() && j - i < runRows && rowids.at(j) == rowids.at(j - 1) + 1)
+            ++j;
+        act(rowids.at(i), rowids.at(j - 1));
+        i = j;
+        if (between && i < rowids.size())
+            between();
+    }
+}
+
+// Brings the index of a reloaded table in step with its rows, from the texts kept before
+// the reload: the entries of the rows that went or changed are deleted (with their old
+// texts, as an index of external content needs), and the rows that came or changed are
+// indexed. A row whose rowid changed counts as changed.
+void refresh(sqlite3 *db, const IndexedTable &indexed, const std::function<void()> &between)
+{
+    const QString index = indexName(indexed);
+    const QString kept = QStringLiteral("temp.") + keptName(indexed);
+    QStringList differs;
+    for (const QString &text : indexed.texts)
+        differs.append(QStringLiteral("n.%1 IS NOT o.%1").arg(text));
+    const QString changed = differs.join(QStringLiteral(" OR "));
+    Statement gone(db, QStringLiteral("SELECT o.rowid FROM %1 o LEFT JOIN %2 n ON n.rowid = "
+                                      "o.rowid WHERE o.rowid BETWEEN ?1 AND ?2 AND (n.rowid IS "
+                                      "NULL OR %3) ORDER BY o.rowid")
+                           .arg(kept, indexed.table, changed));
+    Statement came(db, QStringLiteral("SELECT n.rowid FROM %1 n LEFT JOIN %2 o ON o.rowid = "
+                                      "n.rowid WHERE n.rowid BETWEEN ?1 AND ?2 AND (o.rowid IS "
+                                      "NULL OR %3) ORDER BY n.rowid")
+                           .arg(indexed.table, kept, changed));
+    Statement range(db, QStringLiteral("SELECT min(a), max(b), (SELECT count(*) FROM %1) FROM "
+                                       "(SELECT min(rowid) a, max(rowid) b FROM %1 UNION ALL "
+                                       "SELECT min(rowid), max(rowid) FROM %2)")
+                            .arg(kept, indexed.table));
+    range.step();
+    const qint64 first = range.integer(0);
+    const qint64 last = range.integer(1);
+    const qint64 keptRows = range.integer(2);
+    QList<qint64> goneRows;
+    QList<qint64> cameRows;
+    for (qint64 from = first; from <= last && !range.isNull(0); from += compareRows) {
+        const qint64 to = from + compareRows - 1;
+        collect(gone, from, to, goneRows);
+        collect(came, from, to, cameRows);
+        if (between)
+            between();
+    }
+    // When most of the old entries go, indexing everything afresh costs less than
+    // deleting them one by one.
+    if (2 * goneRows.size() > keptRows) {
+        refill(db, indexed, between);
+        return;
+    }
+    // All the deletions first, then the additions, each in rowid order: FTS5 also writes
+    // its pending entries out whenever a rowid comes that is not above the last one.
+    const QString texts = indexed.texts.join(QStringLiteral(", "));
+    Transfer remove(db,
+                    QStringLiteral("SELECT 'delete', rowid, %1 FROM %2 WHERE rowid BETWEEN ?1 "
+                                   "AND ?2")
+                        .arg(texts, kept),
+                    index, QStringLiteral("%1, rowid, %2").arg(index, texts),
+                    int(indexed.texts.size()) + 2);
+    inRuns(
+        goneRows, [&](qint64 from, qint64 to) { remove.run(from, to, {}); }, between);
+    if (between && !goneRows.isEmpty())
+        between();
+    Transfer add = adding(db, indexed);
+    inRuns(
+        cameRows, [&](qint64 from, qint64 to) { add.run(from, to, {}); }, between);
 }
 
 // The context line: the matched words in bold, the rest as plain text.
@@ -258,32 +427,103 @@ void SearchIndex::ensure(const QSqlDatabase &db)
     }
 }
 
-void SearchIndex::rebuild(const QSqlDatabase &db, const ContentTable &table,
-                          const std::function<void()> &between)
+namespace {
+
+// Runs `work` with the handle, adding its time, without that of `between`, to `indexing`.
+void timed(const QSqlDatabase &db, const std::function<void()> &between,
+           const std::function<void(sqlite3 *, const std::function<void()> &)> &work)
 {
     sqlite3 *handle = handleOf(db);
-    const IndexedTable &indexed = indexedTable(table.table);
     QElapsedTimer clock;
     clock.start();
-    const auto timed = [&] {
-        rebuilding += clock.nsecsElapsed();
+    const std::function<void()> paused = [&] {
+        indexing += clock.nsecsElapsed();
         if (between)
             between();
         clock.start();
     };
     try {
-        create(handle, indexed);
-        refill(handle, indexed, timed);
+        work(handle, paused);
     } catch (...) {
-        rebuilding += clock.nsecsElapsed();
+        indexing += clock.nsecsElapsed();
         throw;
     }
-    rebuilding += clock.nsecsElapsed();
+    indexing += clock.nsecsElapsed();
 }
 
-qint64 SearchIndex::rebuildNanoseconds()
+} // namespace
+
+void SearchIndex::rebuild(const QSqlDatabase &db, const ContentTable &table,
+                          const std::function<void()> &between)
 {
-    return rebuilding;
+    const IndexedTable &indexed = indexedTable(table.table);
+    timed(db, between, [&](sqlite3 *handle, const std::function<void()> &paused) {
+        create(handle, indexed);
+        refill(handle, indexed, paused);
+    });
+}
+
+void SearchIndex::keep(const QSqlDatabase &db, const ContentTable &table,
+                       const std::function<void()> &between)
+{
+    const IndexedTable &indexed = indexedTable(table.table);
+    timed(db, between, [&](sqlite3 *handle, const std::function<void()> &paused) {
+        const QString kept = QStringLiteral("temp.") + keptName(indexed);
+        exec(handle, QStringLiteral("DROP TABLE IF EXISTS ") + kept);
+        // Without an index, there is nothing to bring in step: update builds it whole.
+        if (!exists(handle, indexName(indexed)))
+            return;
+        const QString texts = indexed.texts.join(QStringLiteral(", "));
+        exec(handle, QStringLiteral("CREATE TABLE %1(%2)").arg(kept, texts));
+        Statement range(handle,
+                        QStringLiteral("SELECT min(rowid), max(rowid) FROM ") + indexed.table);
+        range.step();
+        const qint64 first = range.integer(0);
+        const qint64 last = range.integer(1);
+        Statement copy(handle, QStringLiteral("INSERT INTO %1(rowid, %2) SELECT rowid, %2 FROM %3 "
+                                              "WHERE rowid BETWEEN ?1 AND ?2")
+                                   .arg(kept, texts, indexed.table));
+        for (qint64 from = first; from <= last; from += keepRows) {
+            copy.bind(1, from);
+            copy.bind(2, from + keepRows - 1);
+            copy.run();
+            if (from + keepRows <= last)
+                paused();
+        }
+    });
+}
+
+void SearchIndex::update(const QSqlDatabase &db, const ContentTable &table,
+                         const std::function<void()> &between)
+{
+    const IndexedTable &indexed = indexedTable(table.table);
+    timed(db, between, [&](sqlite3 *handle, const std::function<void()> &paused) {
+        if (!exists(handle, indexName(indexed)) || !keptExists(handle, indexed)) {
+            create(handle, indexed);
+            refill(handle, indexed, paused);
+        } else {
+            refresh(handle, indexed, paused);
+        }
+        // Dropped a slice at a time: freeing the pages of a large table takes a while.
+        if (keptExists(handle, indexed)) {
+            Statement clear(handle, QStringLiteral("DELETE FROM temp.%1 WHERE rowid IN (SELECT "
+                                                   "rowid FROM temp.%1 LIMIT ?1)")
+                                        .arg(keptName(indexed)));
+            for (;;) {
+                clear.bind(1, keepRows);
+                clear.run();
+                if (sqlite3_changes(handle) < keepRows)
+                    break;
+                paused();
+            }
+        }
+        exec(handle, QStringLiteral("DROP TABLE IF EXISTS temp.") + keptName(indexed));
+    });
+}
+
+qint64 SearchIndex::indexingNanoseconds()
+{
+    return indexing;
 }
 
 QString SearchIndex::check(const QSqlDatabase &db)

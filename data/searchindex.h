@@ -48,9 +48,22 @@ void ensure(const QSqlDatabase &db);
 void rebuild(const QSqlDatabase &db, const ContentTable &table,
              const std::function<void()> &between = {});
 
-// The time spent in rebuild since the program started, in nanoseconds, without the time
-// of `between` (for the benchmarks).
-qint64 rebuildNanoseconds();
+// Before a reload clears `table`, inside its transaction: keeps the indexed texts of its
+// rows as they are now, in a temporary table of the connection, so that update() can
+// tell which rows the reload changed. `between` as in rebuild. Throws DbError.
+void keep(const QSqlDatabase &db, const ContentTable &table,
+          const std::function<void()> &between = {});
+
+// After the reload has written the table's new rows, inside the same transaction: brings
+// the index in step with them. Only the rows whose indexed texts differ from the kept
+// ones (added, edited, removed, or moved to another rowid) are indexed again; all of them
+// when nothing was kept or most changed. `between` as in rebuild. Throws DbError.
+void update(const QSqlDatabase &db, const ContentTable &table,
+            const std::function<void()> &between = {});
+
+// The time spent in rebuild, keep and update since the program started, in nanoseconds,
+// without the time of `between` (for the benchmarks).
+qint64 indexingNanoseconds();
 
 // Empty when every index holds exactly what its table holds; otherwise what is wrong.
 QString check(const QSqlDatabase &db);

@@ -177,10 +177,11 @@ public:
             local.exec(QStringLiteral("UPDATE tabelas_tb SET Atualizacao=? WHERE tabela=?"),
                        {atualizacao, key});
     }
-    // Adds `count` remote rows to a key's table, then raises its remote version to 2.
-    void remoteRows(const QString &key, int count) const
+    // Adds `count` remote rows to a key's table ("<key> <first>" on), then raises its
+    // remote version to `version`.
+    void remoteRows(const QString &key, int count, int first = 1, int version = 2) const
     {
-        for (int i = 1; i <= count; ++i) {
+        for (int i = first; i < first + count; ++i) {
             const QString text = QStringLiteral("%1 %2").arg(key).arg(i);
             if (key == QLatin1String("tbGlossario"))
                 server.exec(
@@ -199,7 +200,7 @@ public:
                                            "(?, 1, 2)"),
                             {text});
         }
-        remoteVersion(key, 2);
+        remoteVersion(key, version);
     }
     [[nodiscard]] int localCount(const QString &key) const
     {
@@ -493,6 +494,77 @@ private slots:
             QCOMPARE(found(oldTitles.at(i), i), QStringList());
             const QString key = keys.at(i);
             QCOMPARE(found(key, i), (QStringList{key + " 1", key + " 2", key + " 3"}));
+        }
+        QCOMPARE(indexProblems(scene.local), QString());
+    }
+
+    // A reload of content the index already holds, with a row edited, one removed and
+    // one added on the server, which the index takes in row by row: the search finds the
+    // edited row by its new word and not by its old one, not the removed row, the added
+    // one and the rows left as they were (the one after the removed row moves to another
+    // rowid), and each index holds what its table holds.
+    void searchFollowsEditsRemovalsAndAdditions()
+    {
+        Scene scene;
+        const QStringList titleColumns = {"termo", "Descricao", "termo", "orgao"};
+        const QStringList textColumns = {"definicao", "Definicao", "definicao", "chefe"};
+        // Each row's text a word of its own: "<key>antigo<n>".
+        const auto setWords = [&](int i, const QString &word) {
+            scene.server.exec(QStringLiteral("UPDATE %1 SET %2 = REPLACE(%3, ' ', ?)")
+                                  .arg(tableOf(keys.at(i)), textColumns.at(i), titleColumns.at(i)),
+                              {word});
+        };
+        for (int i = 0; i < keys.size(); ++i) {
+            scene.remoteRows(keys.at(i), 10);
+            setWords(i, QStringLiteral("antigo"));
+        }
+        TfrmLogin *login = scene.start();
+        login->tmAtualizarTimer();
+        QCOMPARE(scene.messages(), QStringList());
+        const auto found = [&](const QString &query, int kind) {
+            QStringList titles;
+            for (const SearchIndex::Hit &hit : SearchIndex::search(
+                     scene.zavi->DModulo()->uniConnLocal()->database(), query, 100)) {
+                if (int(hit.kind) == kind)
+                    titles.append(hit.title);
+            }
+            titles.sort();
+            return titles;
+        };
+        for (int i = 0; i < keys.size(); ++i)
+            QCOMPARE(found(keys.at(i) + "antigo2", i), QStringList{keys.at(i) + " 2"});
+
+        for (int i = 0; i < keys.size(); ++i) {
+            const QString key = keys.at(i);
+            const QString table = tableOf(key);
+            scene.server.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
+                                  .arg(table, textColumns.at(i), titleColumns.at(i)),
+                              {key + "novo2", key + " 2"});
+            scene.server.exec(
+                QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, titleColumns.at(i)),
+                {key + " 9"});
+            scene.remoteRows(key, 1, 11);
+            scene.server.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
+                                  .arg(table, textColumns.at(i), titleColumns.at(i)),
+                              {key + "antigo11", key + " 11"});
+            scene.remoteVersion(key, 9);
+        }
+        login->tmAtualizarTimer();
+        QCOMPARE(scene.messages(), QStringList());
+        for (int i = 0; i < keys.size(); ++i) {
+            const QString key = keys.at(i);
+            QCOMPARE(scene.localVersionRow(key).value(2).toInt(), 9);
+            QCOMPARE(found(key + "antigo2", i), QStringList());
+            QCOMPARE(found(key + "novo2", i), QStringList{key + " 2"});
+            QCOMPARE(found(key + "antigo9", i), QStringList());
+            QCOMPARE(found(key + "antigo11", i), QStringList{key + " 11"});
+            QCOMPARE(found(key + "antigo10", i), QStringList{key + " 10"});
+            QCOMPARE(found(key + "antigo5", i), QStringList{key + " 5"});
+            QStringList all;
+            for (const int n : {1, 2, 3, 4, 5, 6, 7, 8, 10, 11})
+                all.append(QStringLiteral("%1 %2").arg(key).arg(n));
+            all.sort();
+            QCOMPARE(found(key, i), all);
         }
         QCOMPARE(indexProblems(scene.local), QString());
     }
@@ -1046,7 +1118,9 @@ private slots:
     }
 
     // A process reloading a large table is killed at random moments: the file stays
-    // sound, with either all the old rows, version and index or all the new ones.
+    // sound, with either all the old rows, version and index or all the new ones. First
+    // onto the shipped content; then onto that table, with 1% of its rows edited, some
+    // removed and some added on the server, which the index takes in row by row.
     void killedReloadLeavesOldOrNew()
     {
         constexpr int terms = 50000;
@@ -1060,9 +1134,6 @@ private slots:
             scene.server.exec(QStringLiteral("INSERT INTO termos_tb VALUES ") + rows.join(u','));
         }
         scene.remoteVersion(QStringLiteral("tbGlossario"), 5, 1, QDate(2026, 11, 30), terms);
-        const QString pristine = scene.local.path() + QStringLiteral(".pristine");
-        QVERIFY(QFile::copy(scene.local.path(), pristine));
-        const int oldRows = scene.localCount(QStringLiteral("tbGlossario"));
 
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("ZAVI_REMOTE_DATABASE"), scene.server.name());
@@ -1074,44 +1145,74 @@ private slots:
             QVERIFY(child.waitForReadyRead(30000));
             QCOMPARE(child.readLine().trimmed(), QByteArray("ready"));
         };
+        // Kills reloads onto copies of `pristine`, which holds `oldRows` rows at version
+        // `oldVersion`, at random moments of a run; the server holds `newRows` at
+        // `newVersion`. The file after a whole run is left at `pristine` + ".new".
+        const auto killAtRandom = [&](const QString &pristine, int oldRows, int oldVersion,
+                                      int newRows, int newVersion) {
+            const auto fresh = [&] {
+                QFile::remove(scene.local.path());
+                QVERIFY(QFile::copy(pristine, scene.local.path()));
+            };
+            // A whole run, to know how long one takes.
+            fresh();
+            QElapsedTimer clock;
+            {
+                QProcess child;
+                launch(child);
+                clock.start();
+                QVERIFY(child.waitForFinished(120000));
+                QCOMPARE(child.exitCode(), 0);
+                QCOMPARE(scene.localCount(QStringLiteral("tbGlossario")), newRows);
+                QCOMPARE(indexProblems(scene.local), QString());
+            }
+            const int runMs = int(clock.elapsed());
+            QFile::remove(pristine + QStringLiteral(".new"));
+            QVERIFY(QFile::copy(scene.local.path(), pristine + QStringLiteral(".new")));
 
-        // A whole run, to know how long one takes.
-        QElapsedTimer clock;
-        {
-            QProcess child;
-            launch(child);
-            clock.start();
-            QVERIFY(child.waitForFinished(120000));
-            QCOMPARE(child.exitCode(), 0);
-            QCOMPARE(scene.localCount(QStringLiteral("tbGlossario")), terms);
-        }
-        const int runMs = int(clock.elapsed());
+            int killedOld = 0;
+            int killedNew = 0;
+            for (int trial = 0; trial < 5; ++trial) {
+                fresh();
+                const int delay = int(QRandomGenerator::global()->bounded(runMs + 1));
+                QProcess child;
+                launch(child);
+                QTest::qSleep(delay);
+                child.kill();
+                QVERIFY(child.waitForFinished(30000));
 
-        int killedOld = 0;
-        int killedNew = 0;
-        for (int trial = 0; trial < 5; ++trial) {
-            QFile::remove(scene.local.path());
-            QVERIFY(QFile::copy(pristine, scene.local.path()));
-            const int delay = int(QRandomGenerator::global()->bounded(runMs + 1));
-            QProcess child;
-            launch(child);
-            QTest::qSleep(delay);
-            child.kill();
-            QVERIFY(child.waitForFinished(30000));
+                QCOMPARE(scene.local.scalar(QStringLiteral("PRAGMA integrity_check")).toString(),
+                         QStringLiteral("ok"));
+                // The search's index is of the same state as the table.
+                QCOMPARE(indexProblems(scene.local), QString());
+                const int rows = scene.localCount(QStringLiteral("tbGlossario"));
+                const int version =
+                    scene.localVersionRow(QStringLiteral("tbGlossario")).value(2).toInt();
+                qInfo("trial %d: killed after %d ms of about %d: %d rows, version %d", trial, delay,
+                      runMs, rows, version);
+                QVERIFY((rows == oldRows && version == oldVersion) ||
+                        (rows == newRows && version == newVersion));
+                ++(version == oldVersion ? killedOld : killedNew);
+            }
+            qInfo("old state kept %d times, new state complete %d times", killedOld, killedNew);
+        };
 
-            QCOMPARE(scene.local.scalar(QStringLiteral("PRAGMA integrity_check")).toString(),
-                     QStringLiteral("ok"));
-            // The search's index is of the same state as the table.
-            QCOMPARE(indexProblems(scene.local), QString());
-            const int rows = scene.localCount(QStringLiteral("tbGlossario"));
-            const int version =
-                scene.localVersionRow(QStringLiteral("tbGlossario")).value(2).toInt();
-            qInfo("trial %d: killed after %d ms of about %d: %d rows, version %d", trial, delay,
-                  runMs, rows, version);
-            QVERIFY((rows == oldRows && version == 1) || (rows == terms && version == 5));
-            ++(version == 1 ? killedOld : killedNew);
-        }
-        qInfo("old state kept %d times, new state complete %d times", killedOld, killedNew);
+        const QString shipped = scene.local.path() + QStringLiteral(".pristine");
+        QVERIFY(QFile::copy(scene.local.path(), shipped));
+        killAtRandom(shipped, scene.localCount(QStringLiteral("tbGlossario")), 1, terms, 5);
+        if (QTest::currentTestFailed())
+            return;
+
+        // 1% of the rows edited, the last 50 removed, 30 added.
+        scene.server.exec(QStringLiteral("UPDATE termos_tb SET definicao = CONCAT(definicao, ' "
+                                         "revista') WHERE MOD(Id, 100) = 0"));
+        scene.server.exec(QStringLiteral("DELETE FROM termos_tb WHERE Id > %1").arg(terms - 50));
+        QStringList added;
+        for (int i = terms + 1; i <= terms + 30; ++i)
+            added.append(QStringLiteral("(%1, 'termo novo %1', 'definição nova %1')").arg(i));
+        scene.server.exec(QStringLiteral("INSERT INTO termos_tb VALUES ") + added.join(u','));
+        scene.remoteVersion(QStringLiteral("tbGlossario"), 6, 1, QDate(2026, 12, 1), terms - 20);
+        killAtRandom(shipped + QStringLiteral(".new"), terms, 5, terms - 20, 6);
     }
 };
 

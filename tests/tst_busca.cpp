@@ -22,6 +22,7 @@
 #include <QQuickWindow>
 #include <QSqlDatabase>
 #include <QTest>
+#include <algorithm>
 
 namespace {
 
@@ -402,6 +403,93 @@ private slots:
         QTRY_VERIFY(glossario->isVisible());
         QCOMPARE(glossario->lbTermo(),
                  app.zavi.screen<TfrmBusca>()->lboxResultados()->hits().at(1).title);
+    }
+
+    // The list shows the results of each query as it is typed, under the right headers:
+    // its rows take the new results in place, and fewer or more of them.
+    void listShowsEachQuerysResults()
+    {
+        // The shipped content, whose commonest words match more results than a screen
+        // holds.
+        LocalDbFixture shipped;
+        shipped.registerUser(1, QStringLiteral("Ana"));
+        DesignedApp app(shipped.settings());
+        QQuickWindow *menu = app.shownMenu();
+        QVERIFY(menu);
+        findItem(menu, "edBuscar")->forceActiveFocus();
+        QTest::keyClick(menu, Qt::Key_T);
+        QQuickWindow *window = app.zavi.window(app.zavi.screen<TfrmBusca>());
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTRY_VERIFY(findItem(window, "edBuscar")->hasActiveFocus());
+        QQuickItem *list = findItem(window, "lboxResultados");
+        QVERIFY(list);
+        const BuscaResultados *model = app.zavi.screen<TfrmBusca>()->lboxResultados();
+        // What the list shows of its first rows: each row's title, and the header above
+        // it where one is.
+        const auto shown = [&] {
+            QStringList rows;
+            const auto *content = list->property("contentItem").value<QQuickItem *>();
+            for (int i = 0; i < std::min(6, model->rowCount()); ++i) {
+                QQuickItem *row = nullptr;
+                QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row),
+                                          Q_ARG(int, i));
+                if (!row)
+                    return QStringList{QStringLiteral("row %1 not shown").arg(i)};
+                for (QQuickItem *header : content->childItems()) {
+                    if (header->isVisible() && header->property("section").isValid() &&
+                        qFuzzyCompare(header->y() + header->height() + 1, row->y() + 1))
+                        rows.append(u'[' + header->property("section").toString() + u']');
+                }
+                const auto texts = row->findChildren<QQuickItem *>();
+                const auto title = std::find_if(texts.begin(), texts.end(), [](QQuickItem *t) {
+                    return t->property("textFormat").isValid() && t->isVisible();
+                });
+                rows.append(title == texts.end() ? QString()
+                                                 : (*title)->property("text").toString());
+            }
+            return rows;
+        };
+        const auto expected = [&] {
+            QStringList rows;
+            for (int i = 0; i < std::min(6, model->rowCount()); ++i) {
+                const QModelIndex index = model->index(i);
+                if (i == 0 || model->data(index, Qt::UserRole + 3) !=
+                                  model->data(model->index(i - 1), Qt::UserRole + 3))
+                    rows.append(u'[' + model->data(index, Qt::UserRole + 3).toString() + u']');
+                rows.append(model->data(index, Qt::UserRole + 1).toString());
+            }
+            return rows;
+        };
+        // Many results, fewer as the words grow, none, then others of other kinds.
+        for (const QString &text : QStringList{"tribunal", "tribunal de justica", "xyz", "habeas",
+                                               "secretaria", "tribunal"}) {
+            QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(window, Qt::Key_Backspace);
+            typeText(window, text);
+            QCOMPARE(findItem(window, "edBuscar")->property("text").toString(), text);
+            QTRY_COMPARE(list->property("count").toInt(), model->rowCount());
+            QTRY_COMPARE(shown(), expected());
+        }
+        // Scrolled down in the results, the next key's show from the top.
+        const auto firstRowShown = [&] {
+            QQuickItem *row = nullptr;
+            QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row),
+                                      Q_ARG(int, 0));
+            const qreal top = list->property("contentY").toReal();
+            return row && row->isVisible() && row->y() >= top && row->y() < top + list->height();
+        };
+        QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+        typeText(window, QStringLiteral("de"));
+        QTRY_COMPARE(list->property("count").toInt(), model->rowCount());
+        QVERIFY(model->rowCount() > 20);
+        QTRY_VERIFY(firstRowShown());
+        QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, 15), Q_ARG(int, 0));
+        QTRY_VERIFY(!firstRowShown());
+        typeText(window, QStringLiteral("c"));
+        QCOMPARE(findItem(window, "edBuscar")->property("text").toString(), QStringLiteral("dec"));
+        QTRY_COMPARE(list->property("count").toInt(), model->rowCount());
+        QTRY_VERIFY(firstRowShown());
+        QTRY_COMPARE(shown(), expected());
     }
 
     // Typing on the menu goes on in the search; the menu's field is empty again when the

@@ -15,10 +15,27 @@ enum Role { Titulo = Qt::UserRole + 1, Contexto, Grupo };
 void BuscaResultados::setHits(QList<SearchIndex::Hit> hits, bool searched)
 {
     const bool noMatchBefore = noMatch();
-    beginResetModel();
-    m_hits = std::move(hits);
+    // The rows the list already shows take the new results in place: a reset would have
+    // the list make all its rows afresh at every key.
+    const int before = int(m_hits.size());
+    const int after = int(hits.size());
+    if (after < before) {
+        beginRemoveRows({}, after, before - 1);
+        m_hits.resize(after);
+        endRemoveRows();
+    }
+    const int kept = std::min(before, after);
+    for (int i = 0; i < kept; ++i)
+        m_hits[i] = hits.at(i);
+    if (kept > 0)
+        emit dataChanged(index(0), index(kept - 1));
+    if (after > before) {
+        beginInsertRows({}, before, after - 1);
+        m_hits.append(hits.mid(before));
+        endInsertRows();
+    }
     m_searched = searched;
-    endResetModel();
+    emit replaced();
     if (noMatch() != noMatchBefore)
         emit noMatchChanged();
 }

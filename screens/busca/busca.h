@@ -31,6 +31,9 @@ public:
 
 signals:
     void noMatchChanged();
+    // New results took the place of the old ones (the rows are changed in place, not
+    // reset, so the list keeps its delegates).
+    void replaced();
 
 private:
     QList<SearchIndex::Hit> m_hits;

@@ -118,6 +118,13 @@ Item {
         }
         ScrollIndicator.vertical: ScrollIndicator {}
     }
+    // A model that replaces its rows in place says so: the list shows the new ones from
+    // the top, as after a reset.
+    Connections {
+        target: root.model
+        ignoreUnknownSignals: true
+        function onReplaced() { list.positionViewAtBeginning() }
+    }
     Label {
         anchors { left: parent.left; right: parent.right; top: searchBox.bottom; margins: 24 }
         visible: root.noMatchText !== "" && root.model.noMatch
