@@ -279,13 +279,13 @@ void benchmark(int count, bool withLiteral)
             reloadEnd = clock.nsecsElapsed();
     });
     clock.start();
-    const qint64 indexBefore = SearchIndex::rebuildNanoseconds();
+    const qint64 indexBefore = SearchIndex::indexingNanoseconds();
     const Figures update = measure([&] { app.login()->tmAtualizarTimer(); });
     if (rowsIn(local) != count || !app.zavi.dialogs()->shownMessages().isEmpty())
         qFatal("the update did not load %d rows: %s", count,
                qPrintable(app.zavi.dialogs()->shownMessages().join(u'\n')));
     const double reloadSeconds = (reloadEnd - reloadStart) / 1e9;
-    const double indexSeconds = (SearchIndex::rebuildNanoseconds() - indexBefore) / 1e9;
+    const double indexSeconds = (SearchIndex::indexingNanoseconds() - indexBefore) / 1e9;
     const double rate = count / reloadSeconds;
     std::printf("%d glossary terms\n", count);
     std::printf("  reload:     %8.3f s  %9.0f rows/s  (of which the search's index %.3f s)\n",
