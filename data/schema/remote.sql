@@ -96,83 +96,123 @@ INSERT INTO tabelas_tb (tabela, Atualizacao, Data, Registros) VALUES
     ('tbDicionarios', 1, CURDATE(), 0), ('tbContatos', 1, CURDATE(), 0);
 
 -- Every change of a content table raises its version row, so that editors only edit
--- content and devices reload what changed. A row's cost does not grow with the table:
--- the row count goes up or down by one, and the version rises once per statement, at its
--- first row (the rows of a statement share its start time, which marks it). MariaDB has
--- no statement-level triggers, and its transaction list is a cache refreshed every
--- 100 ms, so a trigger cannot tell one transaction from the next.
+-- content and devices reload what changed. MariaDB has no statement-level triggers, and
+-- its transaction list is a cache refreshed every 100 ms, so a trigger cannot tell one
+-- transaction from the next: the version rises once per statement, at its first row (the
+-- rows of a statement share its start time, which a session variable keeps; user
+-- variables belong to their connection). That row also looks the version row up; the
+-- other rows of the statement only move the row count by one, through its primary key,
+-- or do nothing when they change no count. A row's cost does not grow with the table.
+DELIMITER //
 CREATE TRIGGER termos_tb_ai AFTER INSERT ON termos_tb FOR EACH ROW
-    UPDATE tabelas_tb SET Atualizacao = Atualizacao +
-        IF(@zavi_tbGlossario <=> CONCAT(CONNECTION_ID(), ' ', NOW(6)), 0,
-           (@zavi_tbGlossario := CONCAT(CONNECTION_ID(), ' ', NOW(6))) IS NOT NULL),
-        Data = CURDATE(), Registros = Registros + 1
-    WHERE tabela = 'tbGlossario';
+    IF @zavi_tbGlossario <=> NOW(6) THEN
+        UPDATE tabelas_tb SET Registros = Registros + 1 WHERE Id = @zavi_tbGlossario_id;
+    ELSE
+        SET @zavi_tbGlossario = NOW(6);
+        SET @zavi_tbGlossario_id = (SELECT Id FROM tabelas_tb WHERE tabela = 'tbGlossario');
+        UPDATE tabelas_tb
+            SET Atualizacao = Atualizacao + 1, Data = CURDATE(), Registros = Registros + 1
+            WHERE Id = @zavi_tbGlossario_id;
+    END IF//
 CREATE TRIGGER termos_tb_au AFTER UPDATE ON termos_tb FOR EACH ROW
-    UPDATE tabelas_tb SET Atualizacao = Atualizacao +
-        IF(@zavi_tbGlossario <=> CONCAT(CONNECTION_ID(), ' ', NOW(6)), 0,
-           (@zavi_tbGlossario := CONCAT(CONNECTION_ID(), ' ', NOW(6))) IS NOT NULL),
-        Data = CURDATE()
-    WHERE tabela = 'tbGlossario';
+    IF NOT (@zavi_tbGlossario <=> NOW(6)) THEN
+        SET @zavi_tbGlossario = NOW(6);
+        SET @zavi_tbGlossario_id = (SELECT Id FROM tabelas_tb WHERE tabela = 'tbGlossario');
+        UPDATE tabelas_tb SET Atualizacao = Atualizacao + 1, Data = CURDATE()
+            WHERE Id = @zavi_tbGlossario_id;
+    END IF//
 CREATE TRIGGER termos_tb_ad AFTER DELETE ON termos_tb FOR EACH ROW
-    UPDATE tabelas_tb SET Atualizacao = Atualizacao +
-        IF(@zavi_tbGlossario <=> CONCAT(CONNECTION_ID(), ' ', NOW(6)), 0,
-           (@zavi_tbGlossario := CONCAT(CONNECTION_ID(), ' ', NOW(6))) IS NOT NULL),
-        Data = CURDATE(), Registros = Registros - 1
-    WHERE tabela = 'tbGlossario';
+    IF @zavi_tbGlossario <=> NOW(6) THEN
+        UPDATE tabelas_tb SET Registros = Registros - 1 WHERE Id = @zavi_tbGlossario_id;
+    ELSE
+        SET @zavi_tbGlossario = NOW(6);
+        SET @zavi_tbGlossario_id = (SELECT Id FROM tabelas_tb WHERE tabela = 'tbGlossario');
+        UPDATE tabelas_tb
+            SET Atualizacao = Atualizacao + 1, Data = CURDATE(), Registros = Registros - 1
+            WHERE Id = @zavi_tbGlossario_id;
+    END IF//
 
 CREATE TRIGGER poderes_tb_ai AFTER INSERT ON poderes_tb FOR EACH ROW
-    UPDATE tabelas_tb SET Atualizacao = Atualizacao +
-        IF(@zavi_tbPoderes <=> CONCAT(CONNECTION_ID(), ' ', NOW(6)), 0,
-           (@zavi_tbPoderes := CONCAT(CONNECTION_ID(), ' ', NOW(6))) IS NOT NULL),
-        Data = CURDATE(), Registros = Registros + 1
-    WHERE tabela = 'tbPoderes';
+    IF @zavi_tbPoderes <=> NOW(6) THEN
+        UPDATE tabelas_tb SET Registros = Registros + 1 WHERE Id = @zavi_tbPoderes_id;
+    ELSE
+        SET @zavi_tbPoderes = NOW(6);
+        SET @zavi_tbPoderes_id = (SELECT Id FROM tabelas_tb WHERE tabela = 'tbPoderes');
+        UPDATE tabelas_tb
+            SET Atualizacao = Atualizacao + 1, Data = CURDATE(), Registros = Registros + 1
+            WHERE Id = @zavi_tbPoderes_id;
+    END IF//
 CREATE TRIGGER poderes_tb_au AFTER UPDATE ON poderes_tb FOR EACH ROW
-    UPDATE tabelas_tb SET Atualizacao = Atualizacao +
-        IF(@zavi_tbPoderes <=> CONCAT(CONNECTION_ID(), ' ', NOW(6)), 0,
-           (@zavi_tbPoderes := CONCAT(CONNECTION_ID(), ' ', NOW(6))) IS NOT NULL),
-        Data = CURDATE()
-    WHERE tabela = 'tbPoderes';
+    IF NOT (@zavi_tbPoderes <=> NOW(6)) THEN
+        SET @zavi_tbPoderes = NOW(6);
+        SET @zavi_tbPoderes_id = (SELECT Id FROM tabelas_tb WHERE tabela = 'tbPoderes');
+        UPDATE tabelas_tb SET Atualizacao = Atualizacao + 1, Data = CURDATE()
+            WHERE Id = @zavi_tbPoderes_id;
+    END IF//
 CREATE TRIGGER poderes_tb_ad AFTER DELETE ON poderes_tb FOR EACH ROW
-    UPDATE tabelas_tb SET Atualizacao = Atualizacao +
-        IF(@zavi_tbPoderes <=> CONCAT(CONNECTION_ID(), ' ', NOW(6)), 0,
-           (@zavi_tbPoderes := CONCAT(CONNECTION_ID(), ' ', NOW(6))) IS NOT NULL),
-        Data = CURDATE(), Registros = Registros - 1
-    WHERE tabela = 'tbPoderes';
+    IF @zavi_tbPoderes <=> NOW(6) THEN
+        UPDATE tabelas_tb SET Registros = Registros - 1 WHERE Id = @zavi_tbPoderes_id;
+    ELSE
+        SET @zavi_tbPoderes = NOW(6);
+        SET @zavi_tbPoderes_id = (SELECT Id FROM tabelas_tb WHERE tabela = 'tbPoderes');
+        UPDATE tabelas_tb
+            SET Atualizacao = Atualizacao + 1, Data = CURDATE(), Registros = Registros - 1
+            WHERE Id = @zavi_tbPoderes_id;
+    END IF//
 
 CREATE TRIGGER dicionarios_tb_ai AFTER INSERT ON dicionarios_tb FOR EACH ROW
-    UPDATE tabelas_tb SET Atualizacao = Atualizacao +
-        IF(@zavi_tbDicionarios <=> CONCAT(CONNECTION_ID(), ' ', NOW(6)), 0,
-           (@zavi_tbDicionarios := CONCAT(CONNECTION_ID(), ' ', NOW(6))) IS NOT NULL),
-        Data = CURDATE(), Registros = Registros + 1
-    WHERE tabela = 'tbDicionarios';
+    IF @zavi_tbDicionarios <=> NOW(6) THEN
+        UPDATE tabelas_tb SET Registros = Registros + 1 WHERE Id = @zavi_tbDicionarios_id;
+    ELSE
+        SET @zavi_tbDicionarios = NOW(6);
+        SET @zavi_tbDicionarios_id = (SELECT Id FROM tabelas_tb WHERE tabela = 'tbDicionarios');
+        UPDATE tabelas_tb
+            SET Atualizacao = Atualizacao + 1, Data = CURDATE(), Registros = Registros + 1
+            WHERE Id = @zavi_tbDicionarios_id;
+    END IF//
 CREATE TRIGGER dicionarios_tb_au AFTER UPDATE ON dicionarios_tb FOR EACH ROW
-    UPDATE tabelas_tb SET Atualizacao = Atualizacao +
-        IF(@zavi_tbDicionarios <=> CONCAT(CONNECTION_ID(), ' ', NOW(6)), 0,
-           (@zavi_tbDicionarios := CONCAT(CONNECTION_ID(), ' ', NOW(6))) IS NOT NULL),
-        Data = CURDATE()
-    WHERE tabela = 'tbDicionarios';
+    IF NOT (@zavi_tbDicionarios <=> NOW(6)) THEN
+        SET @zavi_tbDicionarios = NOW(6);
+        SET @zavi_tbDicionarios_id = (SELECT Id FROM tabelas_tb WHERE tabela = 'tbDicionarios');
+        UPDATE tabelas_tb SET Atualizacao = Atualizacao + 1, Data = CURDATE()
+            WHERE Id = @zavi_tbDicionarios_id;
+    END IF//
 CREATE TRIGGER dicionarios_tb_ad AFTER DELETE ON dicionarios_tb FOR EACH ROW
-    UPDATE tabelas_tb SET Atualizacao = Atualizacao +
-        IF(@zavi_tbDicionarios <=> CONCAT(CONNECTION_ID(), ' ', NOW(6)), 0,
-           (@zavi_tbDicionarios := CONCAT(CONNECTION_ID(), ' ', NOW(6))) IS NOT NULL),
-        Data = CURDATE(), Registros = Registros - 1
-    WHERE tabela = 'tbDicionarios';
+    IF @zavi_tbDicionarios <=> NOW(6) THEN
+        UPDATE tabelas_tb SET Registros = Registros - 1 WHERE Id = @zavi_tbDicionarios_id;
+    ELSE
+        SET @zavi_tbDicionarios = NOW(6);
+        SET @zavi_tbDicionarios_id = (SELECT Id FROM tabelas_tb WHERE tabela = 'tbDicionarios');
+        UPDATE tabelas_tb
+            SET Atualizacao = Atualizacao + 1, Data = CURDATE(), Registros = Registros - 1
+            WHERE Id = @zavi_tbDicionarios_id;
+    END IF//
 
 CREATE TRIGGER contatos_tb_ai AFTER INSERT ON contatos_tb FOR EACH ROW
-    UPDATE tabelas_tb SET Atualizacao = Atualizacao +
-        IF(@zavi_tbContatos <=> CONCAT(CONNECTION_ID(), ' ', NOW(6)), 0,
-           (@zavi_tbContatos := CONCAT(CONNECTION_ID(), ' ', NOW(6))) IS NOT NULL),
-        Data = CURDATE(), Registros = Registros + 1
-    WHERE tabela = 'tbContatos';
+    IF @zavi_tbContatos <=> NOW(6) THEN
+        UPDATE tabelas_tb SET Registros = Registros + 1 WHERE Id = @zavi_tbContatos_id;
+    ELSE
+        SET @zavi_tbContatos = NOW(6);
+        SET @zavi_tbContatos_id = (SELECT Id FROM tabelas_tb WHERE tabela = 'tbContatos');
+        UPDATE tabelas_tb
+            SET Atualizacao = Atualizacao + 1, Data = CURDATE(), Registros = Registros + 1
+            WHERE Id = @zavi_tbContatos_id;
+    END IF//
 CREATE TRIGGER contatos_tb_au AFTER UPDATE ON contatos_tb FOR EACH ROW
-    UPDATE tabelas_tb SET Atualizacao = Atualizacao +
-        IF(@zavi_tbContatos <=> CONCAT(CONNECTION_ID(), ' ', NOW(6)), 0,
-           (@zavi_tbContatos := CONCAT(CONNECTION_ID(), ' ', NOW(6))) IS NOT NULL),
-        Data = CURDATE()
-    WHERE tabela = 'tbContatos';
+    IF NOT (@zavi_tbContatos <=> NOW(6)) THEN
+        SET @zavi_tbContatos = NOW(6);
+        SET @zavi_tbContatos_id = (SELECT Id FROM tabelas_tb WHERE tabela = 'tbContatos');
+        UPDATE tabelas_tb SET Atualizacao = Atualizacao + 1, Data = CURDATE()
+            WHERE Id = @zavi_tbContatos_id;
+    END IF//
 CREATE TRIGGER contatos_tb_ad AFTER DELETE ON contatos_tb FOR EACH ROW
-    UPDATE tabelas_tb SET Atualizacao = Atualizacao +
-        IF(@zavi_tbContatos <=> CONCAT(CONNECTION_ID(), ' ', NOW(6)), 0,
-           (@zavi_tbContatos := CONCAT(CONNECTION_ID(), ' ', NOW(6))) IS NOT NULL),
-        Data = CURDATE(), Registros = Registros - 1
-    WHERE tabela = 'tbContatos';
+    IF @zavi_tbContatos <=> NOW(6) THEN
+        UPDATE tabelas_tb SET Registros = Registros - 1 WHERE Id = @zavi_tbContatos_id;
+    ELSE
+        SET @zavi_tbContatos = NOW(6);
+        SET @zavi_tbContatos_id = (SELECT Id FROM tabelas_tb WHERE tabela = 'tbContatos');
+        UPDATE tabelas_tb
+            SET Atualizacao = Atualizacao + 1, Data = CURDATE(), Registros = Registros - 1
+            WHERE Id = @zavi_tbContatos_id;
+    END IF//
+DELIMITER ;
