@@ -273,11 +273,26 @@ void refill(sqlite3 *db, const IndexedTable &indexed, const std::function<void()
     Statement slice(db, QStringLiteral("INSERT INTO %1(rowid, %2) SELECT rowid, %2 FROM %3 "
                                        "WHERE rowid BETWEEN ?1 AND ?2")
                             .arg(index, columns, indexed.table));
+    // No merge of a whole level at once while the slices come (the crisis merge FTS5
+    // makes when a level reaches 16 segments holds the screen for hundreds of
+    // milliseconds); the segments are merged afterwards, a bounded step at a time.
+    exec(db, QStringLiteral("INSERT INTO %1(%1, rank) VALUES('crisismerge', 100000)").arg(index));
     for (qint64 from = first; from <= last; from += runRows) {
         slice.bind(1, from);
         slice.bind(2, from + runRows - 1);
         slice.run();
         if (between && from + runRows <= last)
+            between();
+    }
+    exec(db, QStringLiteral("INSERT INTO %1(%1, rank) VALUES('crisismerge', 16)").arg(index));
+    Statement merge(db, QStringLiteral("INSERT INTO %1(%1, rank) VALUES('merge', 64)").arg(index));
+    for (;;) {
+        const qint64 before = sqlite3_total_changes64(db);
+        merge.run();
+        // The command counts as one change itself: more means it merged.
+        if (sqlite3_total_changes64(db) - before < 2)
+            break;
+        if (between)
             between();
     }
 }
