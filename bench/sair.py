@@ -32,33 +32,15 @@ import time
 import pyatspi
 from gi.repository import Atspi
 
-CONTROLS = {
-    pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_LINK, pyatspi.ROLE_LIST_ITEM,
-    pyatspi.ROLE_MENU_ITEM, pyatspi.ROLE_COMBO_BOX, pyatspi.ROLE_ENTRY, pyatspi.ROLE_TEXT,
-}
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests"))
+from atspi_tools import CONTROLS, nodes, showing  # noqa: E402
+import atspi_tools  # noqa: E402
+
 TARGET = 0.3
 
 
 def wait_for(what, seconds=30):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        found = what()
-        if found:
-            return found
-        time.sleep(0.05)
-    return None
-
-
-def nodes(node):
-    yield node
-    for i in range(node.childCount):
-        child = node.getChildAtIndex(i)
-        if child is not None:
-            yield from nodes(child)
-
-
-def showing(node):
-    return node.getState().contains(pyatspi.STATE_SHOWING)
+    return atspi_tools.wait_for(what, seconds, every=0.05)
 
 
 def xdotool(*arguments):

@@ -202,6 +202,18 @@ public:
         }
         remoteVersion(key, version);
     }
+    // The titles of the search's results of one kind, in order.
+    [[nodiscard]] QStringList titlesFound(const QString &query, int kind) const
+    {
+        QStringList titles;
+        for (const SearchIndex::Hit &hit :
+             SearchIndex::search(zavi->DModulo()->uniConnLocal()->database(), query, 100)) {
+            if (int(hit.kind) == kind)
+                titles.append(hit.title);
+        }
+        titles.sort();
+        return titles;
+    }
     [[nodiscard]] int localCount(const QString &key) const
     {
         return local.scalar(QStringLiteral("SELECT count(*) FROM ") + tableOf(key)).toInt();
@@ -475,25 +487,15 @@ private slots:
         for (const QString &key : keys)
             scene.remoteRows(key, 3);
         TfrmLogin *login = scene.start();
-        const auto found = [&](const QString &query, int kind) {
-            QStringList titles;
-            for (const SearchIndex::Hit &hit : SearchIndex::search(
-                     scene.zavi->DModulo()->uniConnLocal()->database(), query, 100)) {
-                if (int(hit.kind) == kind)
-                    titles.append(hit.title);
-            }
-            titles.sort();
-            return titles;
-        };
         for (int i = 0; i < keys.size(); ++i)
-            QVERIFY2(!found(oldTitles.at(i), i).isEmpty(), qPrintable(oldTitles.at(i)));
+            QVERIFY2(!scene.titlesFound(oldTitles.at(i), i).isEmpty(), qPrintable(oldTitles.at(i)));
 
         login->tmAtualizarTimer();
         QCOMPARE(scene.messages(), QStringList());
         for (int i = 0; i < keys.size(); ++i) {
-            QCOMPARE(found(oldTitles.at(i), i), QStringList());
+            QCOMPARE(scene.titlesFound(oldTitles.at(i), i), QStringList());
             const QString key = keys.at(i);
-            QCOMPARE(found(key, i), (QStringList{key + " 1", key + " 2", key + " 3"}));
+            QCOMPARE(scene.titlesFound(key, i), (QStringList{key + " 1", key + " 2", key + " 3"}));
         }
         QCOMPARE(indexProblems(scene.local), QString());
     }
@@ -521,18 +523,8 @@ private slots:
         TfrmLogin *login = scene.start();
         login->tmAtualizarTimer();
         QCOMPARE(scene.messages(), QStringList());
-        const auto found = [&](const QString &query, int kind) {
-            QStringList titles;
-            for (const SearchIndex::Hit &hit : SearchIndex::search(
-                     scene.zavi->DModulo()->uniConnLocal()->database(), query, 100)) {
-                if (int(hit.kind) == kind)
-                    titles.append(hit.title);
-            }
-            titles.sort();
-            return titles;
-        };
         for (int i = 0; i < keys.size(); ++i)
-            QCOMPARE(found(keys.at(i) + "antigo2", i), QStringList{keys.at(i) + " 2"});
+            QCOMPARE(scene.titlesFound(keys.at(i) + "antigo2", i), QStringList{keys.at(i) + " 2"});
 
         for (int i = 0; i < keys.size(); ++i) {
             const QString key = keys.at(i);
@@ -554,17 +546,17 @@ private slots:
         for (int i = 0; i < keys.size(); ++i) {
             const QString key = keys.at(i);
             QCOMPARE(scene.localVersionRow(key).value(2).toInt(), 9);
-            QCOMPARE(found(key + "antigo2", i), QStringList());
-            QCOMPARE(found(key + "novo2", i), QStringList{key + " 2"});
-            QCOMPARE(found(key + "antigo9", i), QStringList());
-            QCOMPARE(found(key + "antigo11", i), QStringList{key + " 11"});
-            QCOMPARE(found(key + "antigo10", i), QStringList{key + " 10"});
-            QCOMPARE(found(key + "antigo5", i), QStringList{key + " 5"});
+            QCOMPARE(scene.titlesFound(key + "antigo2", i), QStringList());
+            QCOMPARE(scene.titlesFound(key + "novo2", i), QStringList{key + " 2"});
+            QCOMPARE(scene.titlesFound(key + "antigo9", i), QStringList());
+            QCOMPARE(scene.titlesFound(key + "antigo11", i), QStringList{key + " 11"});
+            QCOMPARE(scene.titlesFound(key + "antigo10", i), QStringList{key + " 10"});
+            QCOMPARE(scene.titlesFound(key + "antigo5", i), QStringList{key + " 5"});
             QStringList all;
             for (const int n : {1, 2, 3, 4, 5, 6, 7, 8, 10, 11})
                 all.append(QStringLiteral("%1 %2").arg(key).arg(n));
             all.sort();
-            QCOMPARE(found(key, i), all);
+            QCOMPARE(scene.titlesFound(key, i), all);
         }
         QCOMPARE(indexProblems(scene.local), QString());
     }
