@@ -219,6 +219,7 @@ class Bench:
             sys.exit("the program never came on the accessibility bus")
         # The tree as it is each time it is read: a page change leaves a cached one stale.
         self.app.set_cache_mask(Atspi.Cache.NONE)
+
         def shown_window():
             found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid",
                                     str(self.process.pid), "--name", "^Zavi$"],
@@ -242,9 +243,6 @@ class Bench:
         node = wait_for(lambda: self.find(name))
         if node is None:
             sys.exit("no control %r shows" % name)
-        self.tap_node(node)
-
-    def tap_node(self, node):
         self.display.tap(*self.rest(node))
 
     def rest(self, node):
@@ -314,24 +312,17 @@ def idle(bench):
     return False
 
 
-def after_profile(bench):
-    started(bench)
-    open_icon(bench, "Meu Perfil")
-    wait_for(lambda: bench.find("Nome de Usuário"))
-    time.sleep(0.5)
-    bench.tap("Voltar ao Menu Principal")
-    on_menu(bench)
-    return False
-
-
-def after_save(bench):
-    started(bench)
-    open_icon(bench, "Meu Perfil")
-    wait_for(lambda: bench.enabled("Nome de Usuário"))
-    time.sleep(0.5)
-    bench.tap("Salvar")
-    on_menu(bench)
-    return False
+def through_profile(button):
+    """The state after "Meu Perfil" (its read), left by `button` back to the menu."""
+    def reach(bench):
+        started(bench)
+        open_icon(bench, "Meu Perfil")
+        wait_for(lambda: bench.enabled("Nome de Usuário"))
+        time.sleep(0.5)
+        bench.tap(button)
+        on_menu(bench)
+        return False
+    return reach
 
 
 def after_suggestion(bench):
@@ -409,8 +400,8 @@ def during_silent_call(bench):
 
 STATES = [
     ("menu, idle 3 s (the anchor)", idle),
-    ("after \"Meu Perfil\" (the profile read)", after_profile),
-    ("after the profile's \"Salvar\"", after_save),
+    ("after \"Meu Perfil\" (the profile read)", through_profile("Voltar ao Menu Principal")),
+    ("after the profile's \"Salvar\"", through_profile("Salvar")),
     ("after \"Enviar Mensagem\"", after_suggestion),
     ("after the e-mail's check (\"Cadastrar\")", after_email_check),
     ("after a web page", after_web_page),
