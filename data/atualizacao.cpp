@@ -134,7 +134,7 @@ void ContentUpdate::reload(const ContentTable &table)
         });
         // The indexed texts as they are, so that only the rows the reload changes are
         // indexed again.
-        SearchIndex::keep(local->database(), table, [this] {
+        const SearchIndex::Kept kept = SearchIndex::keep(local->database(), table, [this] {
             if (yieldDue())
                 yield();
         });
@@ -157,7 +157,7 @@ void ContentUpdate::reload(const ContentTable &table)
                               .arg(onServer)
                               .arg(stored));
         // The search's index of the table, in the same transaction: both change together.
-        SearchIndex::update(local->database(), table, [this] {
+        SearchIndex::update(local->database(), table, kept, [this] {
             if (yieldDue())
                 yield();
         });

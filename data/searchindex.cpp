@@ -134,10 +134,13 @@ public:
     {
         sqlite3_bind_value(m_stmt, position, value);
     }
-    void bind(int position, const QByteArray &text)
+    void bind(int position, QByteArrayView text)
     {
-        sqlite3_bind_text(m_stmt, position, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        // An empty view may have no data, which SQLite would take for NULL.
+        sqlite3_bind_text(m_stmt, position, text.isNull() ? "" : text.data(), int(text.size()),
+                          SQLITE_TRANSIENT);
     }
+    void bindNull(int position) { sqlite3_bind_null(m_stmt, position); }
     // True while there is a row.
     bool step()
     {
@@ -164,6 +167,12 @@ public:
     [[nodiscard]] bool isNull(int column) const
     {
         return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
+    }
+    // The column as UTF-8, valid until the statement moves on.
+    [[nodiscard]] QByteArrayView bytes(int column) const
+    {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+        return QByteArrayView(text, sqlite3_column_bytes(m_stmt, column));
     }
     [[nodiscard]] QString text(int column) const
     {
@@ -297,30 +306,6 @@ void refill(sqlite3 *db, const IndexedTable &indexed, const std::function<void()
     }
 }
 
-// The temporary table that keeps a content table's indexed texts during its reload.
-QString keptName(const IndexedTable &indexed)
-{
-    return indexName(indexed) + QStringLiteral("_antes");
-}
-
-bool keptExists(sqlite3 *db, const IndexedTable &indexed)
-{
-    Statement q(db, QStringLiteral("SELECT 1 FROM temp.sqlite_master WHERE type='table' AND "
-                                   "name=?"));
-    q.bind(1, keptName(indexed).toUtf8());
-    return q.step();
-}
-
-// The rowids in [from, to] that `sql` (?1, ?2: the range) selects, appended to `rowids`.
-void collect(Statement &sql, qint64 from, qint64 to, QList<qint64> &rowids)
-{
-    sql.bind(1, from);
-    sql.bind(2, to);
-    while (sql.step())
-        rowids.append(sql.integer(0));
-    sql.reset();
-}
-
 // Calls `act(first, last)` for each run of consecutive rowids, `runRows` at most, then
 // `between`.
 void inRuns(const QList<qint64> &rowids, const std::function<void(qint64, qint64)> &act,
@@ -337,60 +322,124 @@ void inRuns(const QList<qint64> &rowids, const std::function<void(qint64, qint64
     }
 }
 
+} // namespace
+
+// The kept rows in rowid order, their texts one after another in a single buffer.
+struct SearchIndex::Kept::Rows
+{
+    explicit Rows(int columns) : columns(columns) {}
+
+    // Appends the row a statement stands on: its rowid, then the texts.
+    void append(const Statement &row)
+    {
+        rowids.append(row.integer(0));
+        for (int c = 1; c <= columns; ++c) {
+            starts.append(texts.size());
+            if (row.isNull(c)) {
+                lengths.append(-1);
+            } else {
+                const QByteArrayView text = row.bytes(c);
+                lengths.append(int(text.size()));
+                texts.append(text);
+            }
+        }
+    }
+    // Whether the row a statement stands on (rowid, then the texts) has row i's texts.
+    [[nodiscard]] bool same(qsizetype i, const Statement &row) const
+    {
+        for (int c = 0; c < columns; ++c) {
+            const qsizetype field = i * columns + c;
+            const bool wasNull = lengths.at(field) == -1;
+            if (row.isNull(c + 1) != wasNull || (!wasNull && row.bytes(c + 1) != text(field)))
+                return false;
+        }
+        return true;
+    }
+    [[nodiscard]] QByteArrayView text(qsizetype field) const
+    {
+        return QByteArrayView(texts).sliced(starts.at(field), std::max(lengths.at(field), 0));
+    }
+
+    int columns;
+    QList<qint64> rowids;
+    // Per row and text: where it starts in `texts` and its length, -1 for NULL.
+    QList<qsizetype> starts;
+    QList<int> lengths;
+    QByteArray texts;
+};
+
+namespace {
+
 // Brings the index of a reloaded table in step with its rows, from the texts kept before
 // the reload: the entries of the rows that went or changed are deleted (with their old
 // texts, as an index of external content needs), and the rows that came or changed are
 // indexed. A row whose rowid changed counts as changed.
-void refresh(sqlite3 *db, const IndexedTable &indexed, const std::function<void()> &between)
+void refresh(sqlite3 *db, const IndexedTable &indexed, const SearchIndex::Kept::Rows &kept,
+             const std::function<void()> &between)
 {
     const QString index = indexName(indexed);
-    const QString kept = QStringLiteral("temp.") + keptName(indexed);
-    QStringList differs;
-    for (const QString &text : indexed.texts)
-        differs.append(QStringLiteral("n.%1 IS NOT o.%1").arg(text));
-    const QString changed = differs.join(QStringLiteral(" OR "));
-    Statement gone(db, QStringLiteral("SELECT o.rowid FROM %1 o LEFT JOIN %2 n ON n.rowid = "
-                                      "o.rowid WHERE o.rowid BETWEEN ?1 AND ?2 AND (n.rowid IS "
-                                      "NULL OR %3) ORDER BY o.rowid")
-                           .arg(kept, indexed.table, changed));
-    Statement came(db, QStringLiteral("SELECT n.rowid FROM %1 n LEFT JOIN %2 o ON o.rowid = "
-                                      "n.rowid WHERE n.rowid BETWEEN ?1 AND ?2 AND (o.rowid IS "
-                                      "NULL OR %3) ORDER BY n.rowid")
-                           .arg(indexed.table, kept, changed));
-    Statement range(db, QStringLiteral("SELECT min(a), max(b), (SELECT count(*) FROM %1) FROM "
-                                       "(SELECT min(rowid) a, max(rowid) b FROM %1 UNION ALL "
-                                       "SELECT min(rowid), max(rowid) FROM %2)")
-                            .arg(kept, indexed.table));
+    const QString texts = indexed.texts.join(QStringLiteral(", "));
+    Statement range(db, QStringLiteral("SELECT min(rowid), max(rowid) FROM ") + indexed.table);
     range.step();
     const qint64 first = range.integer(0);
     const qint64 last = range.integer(1);
-    const qint64 keptRows = range.integer(2);
-    QList<qint64> goneRows;
+    Statement rows(db, QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid BETWEEN ?1 AND ?2 "
+                                      "ORDER BY rowid")
+                           .arg(texts, indexed.table));
+    // Both in rowid order, the new rows walked beside the kept ones.
+    QList<qsizetype> goneRows; // positions in `kept`
     QList<qint64> cameRows;
+    qsizetype next = 0;
     for (qint64 from = first; from <= last && !range.isNull(0); from += compareRows) {
-        const qint64 to = from + compareRows - 1;
-        collect(gone, from, to, goneRows);
-        collect(came, from, to, cameRows);
+        rows.bind(1, from);
+        rows.bind(2, from + compareRows - 1);
+        while (rows.step()) {
+            const qint64 rowid = rows.integer(0);
+            while (next < kept.rowids.size() && kept.rowids.at(next) < rowid)
+                goneRows.append(next++);
+            if (next < kept.rowids.size() && kept.rowids.at(next) == rowid) {
+                if (!kept.same(next, rows)) {
+                    goneRows.append(next);
+                    cameRows.append(rowid);
+                }
+                ++next;
+            } else {
+                cameRows.append(rowid);
+            }
+        }
+        rows.reset();
         if (between)
             between();
     }
+    while (next < kept.rowids.size())
+        goneRows.append(next++);
     // When most of the old entries go, indexing everything afresh costs less than
     // deleting them one by one.
-    if (2 * goneRows.size() > keptRows) {
+    if (2 * goneRows.size() > kept.rowids.size()) {
         refill(db, indexed, between);
         return;
     }
     // All the deletions first, then the additions, each in rowid order: FTS5 also writes
     // its pending entries out whenever a rowid comes that is not above the last one.
-    const QString texts = indexed.texts.join(QStringLiteral(", "));
-    Transfer remove(db,
-                    QStringLiteral("SELECT 'delete', rowid, %1 FROM %2 WHERE rowid BETWEEN ?1 "
-                                   "AND ?2")
-                        .arg(texts, kept),
-                    index, QStringLiteral("%1, rowid, %2").arg(index, texts),
-                    int(indexed.texts.size()) + 2);
-    inRuns(
-        goneRows, [&](qint64 from, qint64 to) { remove.run(from, to, {}); }, between);
+    Statement remove(
+        db,
+        QStringLiteral("INSERT INTO %1(%1, rowid, %2) VALUES('delete', %3)")
+            .arg(index, texts,
+                 QStringList(kept.columns + 1, QStringLiteral("?")).join(QStringLiteral(", "))));
+    for (qsizetype i = 0; i < goneRows.size(); ++i) {
+        const qsizetype row = goneRows.at(i);
+        remove.bind(1, kept.rowids.at(row));
+        for (int c = 0; c < kept.columns; ++c) {
+            const qsizetype field = row * kept.columns + c;
+            if (kept.lengths.at(field) == -1)
+                remove.bindNull(c + 2);
+            else
+                remove.bind(c + 2, kept.text(field));
+        }
+        remove.run();
+        if (between && (i + 1) % runRows == 0)
+            between();
+    }
     if (between && !goneRows.isEmpty())
         between();
     Transfer add = adding(db, indexed);
@@ -478,61 +527,54 @@ void SearchIndex::rebuild(const QSqlDatabase &db, const ContentTable &table,
     });
 }
 
-void SearchIndex::keep(const QSqlDatabase &db, const ContentTable &table,
-                       const std::function<void()> &between)
+SearchIndex::Kept::Kept() = default;
+SearchIndex::Kept::~Kept() = default;
+SearchIndex::Kept::Kept(Kept &&) noexcept = default;
+SearchIndex::Kept &SearchIndex::Kept::operator=(Kept &&) noexcept = default;
+
+SearchIndex::Kept SearchIndex::keep(const QSqlDatabase &db, const ContentTable &table,
+                                    const std::function<void()> &between)
 {
     const IndexedTable &indexed = indexedTable(table.table);
+    Kept kept;
     timed(db, between, [&](sqlite3 *handle, const std::function<void()> &paused) {
-        const QString kept = QStringLiteral("temp.") + keptName(indexed);
-        exec(handle, QStringLiteral("DROP TABLE IF EXISTS ") + kept);
         // Without an index, there is nothing to bring in step: update builds it whole.
         if (!exists(handle, indexName(indexed)))
             return;
-        const QString texts = indexed.texts.join(QStringLiteral(", "));
-        exec(handle, QStringLiteral("CREATE TABLE %1(%2)").arg(kept, texts));
+        auto rows = std::make_unique<Kept::Rows>(int(indexed.texts.size()));
         Statement range(handle,
                         QStringLiteral("SELECT min(rowid), max(rowid) FROM ") + indexed.table);
         range.step();
         const qint64 first = range.integer(0);
         const qint64 last = range.integer(1);
-        Statement copy(handle, QStringLiteral("INSERT INTO %1(rowid, %2) SELECT rowid, %2 FROM %3 "
-                                              "WHERE rowid BETWEEN ?1 AND ?2")
-                                   .arg(kept, texts, indexed.table));
-        for (qint64 from = first; from <= last; from += keepRows) {
-            copy.bind(1, from);
-            copy.bind(2, from + keepRows - 1);
-            copy.run();
+        Statement read(handle, QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid BETWEEN ?1 "
+                                              "AND ?2 ORDER BY rowid")
+                                   .arg(indexed.texts.join(QStringLiteral(", ")), indexed.table));
+        for (qint64 from = first; from <= last && !range.isNull(0); from += keepRows) {
+            read.bind(1, from);
+            read.bind(2, from + keepRows - 1);
+            while (read.step())
+                rows->append(read);
+            read.reset();
             if (from + keepRows <= last)
                 paused();
         }
+        kept.m_rows = std::move(rows);
     });
+    return kept;
 }
 
-void SearchIndex::update(const QSqlDatabase &db, const ContentTable &table,
+void SearchIndex::update(const QSqlDatabase &db, const ContentTable &table, const Kept &kept,
                          const std::function<void()> &between)
 {
     const IndexedTable &indexed = indexedTable(table.table);
     timed(db, between, [&](sqlite3 *handle, const std::function<void()> &paused) {
-        if (!exists(handle, indexName(indexed)) || !keptExists(handle, indexed)) {
+        if (!exists(handle, indexName(indexed)) || !kept.m_rows) {
             create(handle, indexed);
             refill(handle, indexed, paused);
         } else {
-            refresh(handle, indexed, paused);
+            refresh(handle, indexed, *kept.m_rows, paused);
         }
-        // Dropped a slice at a time: freeing the pages of a large table takes a while.
-        if (keptExists(handle, indexed)) {
-            Statement clear(handle, QStringLiteral("DELETE FROM temp.%1 WHERE rowid IN (SELECT "
-                                                   "rowid FROM temp.%1 LIMIT ?1)")
-                                        .arg(keptName(indexed)));
-            for (;;) {
-                clear.bind(1, keepRows);
-                clear.run();
-                if (sqlite3_changes(handle) < keepRows)
-                    break;
-                paused();
-            }
-        }
-        exec(handle, QStringLiteral("DROP TABLE IF EXISTS temp.") + keptName(indexed));
     });
 }
 

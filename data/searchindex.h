@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class QSqlDatabase;
 struct ContentTable;
@@ -48,17 +49,38 @@ void ensure(const QSqlDatabase &db);
 void rebuild(const QSqlDatabase &db, const ContentTable &table,
              const std::function<void()> &between = {});
 
-// Before a reload clears `table`, inside its transaction: keeps the indexed texts of its
-// rows as they are now, in a temporary table of the connection, so that update() can
-// tell which rows the reload changed. `between` as in rebuild. Throws DbError.
-void keep(const QSqlDatabase &db, const ContentTable &table,
+// The indexed texts of a table's rows as they were before its reload, which keep() reads
+// and update() compares the new rows with. Held in memory for the length of the reload:
+// the rows of a table in the file can no longer be read once the reload clears it.
+class Kept
+{
+public:
+    Kept();
+    ~Kept();
+    Kept(Kept &&) noexcept;
+    Kept &operator=(Kept &&) noexcept;
+
+    struct Rows;
+
+private:
+    friend Kept keep(const QSqlDatabase &, const ContentTable &, const std::function<void()> &);
+    friend void update(const QSqlDatabase &, const ContentTable &, const Kept &,
+                       const std::function<void()> &);
+    // None when the table had no index to keep in step.
+    std::unique_ptr<Rows> m_rows;
+};
+
+// Before a reload clears `table`, inside its transaction: the indexed texts of its rows as
+// they are now, so that update() can tell which rows the reload changed. `between` as in
+// rebuild. Throws DbError.
+Kept keep(const QSqlDatabase &db, const ContentTable &table,
           const std::function<void()> &between = {});
 
 // After the reload has written the table's new rows, inside the same transaction: brings
 // the index in step with them. Only the rows whose indexed texts differ from the kept
 // ones (added, edited, removed, or moved to another rowid) are indexed again; all of them
 // when nothing was kept or most changed. `between` as in rebuild. Throws DbError.
-void update(const QSqlDatabase &db, const ContentTable &table,
+void update(const QSqlDatabase &db, const ContentTable &table, const Kept &kept,
             const std::function<void()> &between = {});
 
 // The time spent in rebuild, keep and update since the program started, in nanoseconds,
