@@ -86,6 +86,8 @@ constexpr qint64 runRows = 100;
 // Rows compared with the kept ones between two calls of `between`: comparing costs far
 // less than indexing.
 constexpr qint64 compareRows = 2000;
+// Rows of an update written into an index between two writes of its pending entries.
+constexpr qint64 flushRows = 100;
 // Rows kept between two calls of `between`.
 constexpr qint64 keepRows = 2000;
 // The matches of a kind that are ranked, the first ones in the table's order (the
@@ -214,11 +216,32 @@ void create(sqlite3 *db, const IndexedTable &indexed)
                  .arg(indexName(indexed), columns.join(QStringLiteral(", ")), indexed.table));
 }
 
+// The lowest and the highest rowid of a table; first above last when it has no rows.
+// Each asked alone: min() and max() in one query read the whole table.
+std::pair<qint64, qint64> rowidRange(sqlite3 *db, const QString &table)
+{
+    Statement range(
+        db, QStringLiteral("SELECT (SELECT min(rowid) FROM %1), (SELECT max(rowid) FROM %1)")
+                .arg(table));
+    if (!range.step() || range.isNull(0))
+        return {1, 0};
+    return {range.integer(0), range.integer(1)};
+}
+
+// Writes out the entries FTS5 holds in memory for the indexes written in the transaction,
+// as it does whenever a savepoint opens.
+void flushPending(sqlite3 *db)
+{
+    exec(db, QStringLiteral("SAVEPOINT zavi_busca"));
+    exec(db, QStringLiteral("RELEASE zavi_busca"));
+}
+
 // Writes into an index the rows a query gives for a range of rowids (?1, ?2), one
 // statement a row: a statement that writes several rows into an FTS5 table opens a
 // statement savepoint, at which FTS5 writes all its pending entries out as a new segment
-// of the index, to be merged with the others later; a row at a time, the few entries of
-// an update's changed rows gather in memory and are written out once.
+// of the index, to be merged with the others later; a row at a time, the entries of an
+// update's changed rows gather in memory and are written out a few hundred rows at a time
+// (see refresh).
 class Transfer
 {
 public:
@@ -273,11 +296,9 @@ void refill(sqlite3 *db, const IndexedTable &indexed, const std::function<void()
 {
     const QString index = indexName(indexed);
     exec(db, QStringLiteral("INSERT INTO %1(%1) VALUES('delete-all')").arg(index));
-    Statement range(db, QStringLiteral("SELECT min(rowid), max(rowid) FROM ") + indexed.table);
-    if (!range.step() || range.isNull(0))
+    const auto [first, last] = rowidRange(db, indexed.table);
+    if (first > last)
         return;
-    const qint64 first = range.integer(0);
-    const qint64 last = range.integer(1);
     const QString columns = (indexed.texts + indexed.unindexed).join(QStringLiteral(", "));
     Statement slice(db, QStringLiteral("INSERT INTO %1(rowid, %2) SELECT rowid, %2 FROM %3 "
                                        "WHERE rowid BETWEEN ?1 AND ?2")
@@ -324,7 +345,8 @@ void inRuns(const QList<qint64> &rowids, const std::function<void(qint64, qint64
 
 } // namespace
 
-// The kept rows in rowid order, their texts one after another in a single buffer.
+// The kept rows in rowid order, their texts one after another in blocks of a megabyte or
+// so: a single buffer would be copied whole as it grows, which holds the screen.
 struct SearchIndex::Kept::Rows
 {
     explicit Rows(int columns) : columns(columns) {}
@@ -334,14 +356,17 @@ struct SearchIndex::Kept::Rows
     {
         rowids.append(row.integer(0));
         for (int c = 1; c <= columns; ++c) {
-            starts.append(texts.size());
             if (row.isNull(c)) {
-                lengths.append(-1);
-            } else {
-                const QByteArrayView text = row.bytes(c);
-                lengths.append(int(text.size()));
-                texts.append(text);
+                fields.append({0, 0, -1});
+                continue;
             }
+            const QByteArrayView text = row.bytes(c);
+            if (blocks.isEmpty() || blocks.last().size() + text.size() > blocks.last().capacity()) {
+                blocks.append(QByteArray());
+                blocks.last().reserve(std::max(blockSize, text.size()));
+            }
+            fields.append({blocks.size() - 1, blocks.last().size(), text.size()});
+            blocks.last().append(text);
         }
     }
     // Whether the row a statement stands on (rowid, then the texts) has row i's texts.
@@ -349,23 +374,33 @@ struct SearchIndex::Kept::Rows
     {
         for (int c = 0; c < columns; ++c) {
             const qsizetype field = i * columns + c;
-            const bool wasNull = lengths.at(field) == -1;
+            const bool wasNull = isNull(field);
             if (row.isNull(c + 1) != wasNull || (!wasNull && row.bytes(c + 1) != text(field)))
                 return false;
         }
         return true;
     }
+    [[nodiscard]] bool isNull(qsizetype field) const { return fields.at(field).length < 0; }
     [[nodiscard]] QByteArrayView text(qsizetype field) const
     {
-        return QByteArrayView(texts).sliced(starts.at(field), std::max(lengths.at(field), 0));
+        const Field &f = fields.at(field);
+        return f.length < 0 ? QByteArrayView()
+                            : QByteArrayView(blocks.at(f.block)).sliced(f.start, f.length);
     }
 
+    static constexpr qsizetype blockSize = 1 << 20;
+    // Where a text is kept; a length of -1 for NULL.
+    struct Field
+    {
+        qsizetype block;
+        qsizetype start;
+        qsizetype length;
+    };
     int columns;
     QList<qint64> rowids;
-    // Per row and text: where it starts in `texts` and its length, -1 for NULL.
-    QList<qsizetype> starts;
-    QList<int> lengths;
-    QByteArray texts;
+    // Per row, its texts in the columns' order.
+    QList<Field> fields;
+    QList<QByteArray> blocks;
 };
 
 namespace {
@@ -379,10 +414,7 @@ void refresh(sqlite3 *db, const IndexedTable &indexed, const SearchIndex::Kept::
 {
     const QString index = indexName(indexed);
     const QString texts = indexed.texts.join(QStringLiteral(", "));
-    Statement range(db, QStringLiteral("SELECT min(rowid), max(rowid) FROM ") + indexed.table);
-    range.step();
-    const qint64 first = range.integer(0);
-    const qint64 last = range.integer(1);
+    const auto [first, last] = rowidRange(db, indexed.table);
     Statement rows(db, QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid BETWEEN ?1 AND ?2 "
                                       "ORDER BY rowid")
                            .arg(texts, indexed.table));
@@ -390,7 +422,7 @@ void refresh(sqlite3 *db, const IndexedTable &indexed, const SearchIndex::Kept::
     QList<qsizetype> goneRows; // positions in `kept`
     QList<qint64> cameRows;
     qsizetype next = 0;
-    for (qint64 from = first; from <= last && !range.isNull(0); from += compareRows) {
+    for (qint64 from = first; from <= last; from += compareRows) {
         rows.bind(1, from);
         rows.bind(2, from + compareRows - 1);
         while (rows.step()) {
@@ -419,6 +451,17 @@ void refresh(sqlite3 *db, const IndexedTable &indexed, const SearchIndex::Kept::
         refill(db, indexed, between);
         return;
     }
+    // FTS5 holds the entries of the rows written row by row in memory, and writes them out
+    // as one segment when a savepoint opens, or else at the update's next statement, in one
+    // step: here every `flushRows` rows, a step at a time, and once more at the end.
+    qint64 pending = 0;
+    const auto wrote = [&](qint64 rows) {
+        pending += rows;
+        if (pending >= flushRows) {
+            flushPending(db);
+            pending = 0;
+        }
+    };
     // All the deletions first, then the additions, each in rowid order: FTS5 also writes
     // its pending entries out whenever a rowid comes that is not above the last one.
     Statement remove(
@@ -431,12 +474,13 @@ void refresh(sqlite3 *db, const IndexedTable &indexed, const SearchIndex::Kept::
         remove.bind(1, kept.rowids.at(row));
         for (int c = 0; c < kept.columns; ++c) {
             const qsizetype field = row * kept.columns + c;
-            if (kept.lengths.at(field) == -1)
+            if (kept.isNull(field))
                 remove.bindNull(c + 2);
             else
                 remove.bind(c + 2, kept.text(field));
         }
         remove.run();
+        wrote(1);
         if (between && (i + 1) % runRows == 0)
             between();
     }
@@ -444,7 +488,17 @@ void refresh(sqlite3 *db, const IndexedTable &indexed, const SearchIndex::Kept::
         between();
     Transfer add = adding(db, indexed);
     inRuns(
-        cameRows, [&](qint64 from, qint64 to) { add.run(from, to, {}); }, between);
+        cameRows,
+        [&](qint64 from, qint64 to) {
+            add.run(from, to, {});
+            wrote(to - from + 1);
+        },
+        between);
+    if (pending > 0) {
+        flushPending(db);
+        if (between)
+            between();
+    }
 }
 
 // The context line: the matched words in bold, the rest as plain text.
@@ -542,15 +596,11 @@ SearchIndex::Kept SearchIndex::keep(const QSqlDatabase &db, const ContentTable &
         if (!exists(handle, indexName(indexed)))
             return;
         auto rows = std::make_unique<Kept::Rows>(int(indexed.texts.size()));
-        Statement range(handle,
-                        QStringLiteral("SELECT min(rowid), max(rowid) FROM ") + indexed.table);
-        range.step();
-        const qint64 first = range.integer(0);
-        const qint64 last = range.integer(1);
+        const auto [first, last] = rowidRange(handle, indexed.table);
         Statement read(handle, QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid BETWEEN ?1 "
                                               "AND ?2 ORDER BY rowid")
                                    .arg(indexed.texts.join(QStringLiteral(", ")), indexed.table));
-        for (qint64 from = first; from <= last && !range.isNull(0); from += keepRows) {
+        for (qint64 from = first; from <= last; from += keepRows) {
             read.bind(1, from);
             read.bind(2, from + keepRows - 1);
             while (read.step())
