@@ -266,25 +266,35 @@ void benchmark(int count, bool withLiteral)
     LocalDbFixture local;
     prepareLocal(local);
     LiveApp app(server.settings({{QStringLiteral("ZAVI_LOCAL_DB"), local.path()}}));
-    // The reload: from the progress page to the commit, after which the run goes back to
-    // the menu (the other tables are left alone).
-    QElapsedTimer clock;
-    qint64 reloadStart = 0;
-    qint64 reloadEnd = 0;
+    // The reload: from the progress page to the end of its commit (the page then stays
+    // until it has shown for 0.8 s; the other tables are left alone).
+    struct Clock
+    {
+        QElapsedTimer clock;
+        qint64 reloadStart = 0;
+        qint64 reloadEnd = 0;
+    } times;
     QObject::connect(app.login()->tcLogin(), &TabControl::pageChanged, [&] {
-        const int page = app.login()->tcLogin()->page();
-        if (page == TfrmLogin::ti_4Atualizar && reloadStart == 0)
-            reloadStart = clock.nsecsElapsed();
-        else if (page == TfrmLogin::ti_0Menu)
-            reloadEnd = clock.nsecsElapsed();
+        if (app.login()->tcLogin()->page() == TfrmLogin::ti_4Atualizar && times.reloadStart == 0)
+            times.reloadStart = times.clock.nsecsElapsed();
     });
-    clock.start();
+    sqlite3_trace_v2(
+        sqliteHandle(app.zavi.DModulo()->uniConnLocal()->database()), SQLITE_TRACE_PROFILE,
+        [](unsigned, void *context, void *statement, void *) {
+            if (qstrcmp(sqlite3_sql(static_cast<sqlite3_stmt *>(statement)), "COMMIT") == 0) {
+                auto *clock = static_cast<Clock *>(context);
+                clock->reloadEnd = clock->clock.nsecsElapsed();
+            }
+            return 0;
+        },
+        &times);
+    times.clock.start();
     const qint64 indexBefore = SearchIndex::indexingNanoseconds();
     const Figures update = measure([&] { app.login()->tmAtualizarTimer(); });
     if (rowsIn(local) != count || !app.zavi.dialogs()->shownMessages().isEmpty())
         qFatal("the update did not load %d rows: %s", count,
                qPrintable(app.zavi.dialogs()->shownMessages().join(u'\n')));
-    const double reloadSeconds = (reloadEnd - reloadStart) / 1e9;
+    const double reloadSeconds = (times.reloadEnd - times.reloadStart) / 1e9;
     const double indexSeconds = (SearchIndex::indexingNanoseconds() - indexBefore) / 1e9;
     const double rate = count / reloadSeconds;
     std::printf("%d glossary terms\n", count);
