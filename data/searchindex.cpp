@@ -240,8 +240,8 @@ void flushPending(sqlite3 *db)
 // statement a row: a statement that writes several rows into an FTS5 table opens a
 // statement savepoint, at which FTS5 writes all its pending entries out as a new segment
 // of the index, to be merged with the others later; a row at a time, the entries of an
-// update's changed rows gather in memory and are written out a few hundred rows at a time
-// (see refresh).
+// update's changed rows gather in memory, to be written out a hundred rows at a time (see
+// refresh).
 class Transfer
 {
 public:
