@@ -526,6 +526,32 @@ private slots:
         QCOMPARE(app.zavi.screen<TfrmBusca>()->searchText(), QStringLiteral("habeas xyz"));
     }
 
+    // A fast typist's next keys reach the menu's window before the search's window has the
+    // keyboard: they are added to what the first key began, in the order typed.
+    void keysTypedDuringTheMoveGoOn()
+    {
+        DesignedApp app(m_db->settings());
+        QQuickWindow *menu = app.shownMenu();
+        QVERIFY(menu);
+        findItem(menu, "edBuscar")->forceActiveFocus();
+        // Already on their way: delivered in order, before the window system's own events
+        // that the first key causes (the menu's window hidden, the search's activated).
+        for (const QChar c : QStringLiteral("hab")) {
+            const int key = c.toUpper().unicode();
+            for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+                QCoreApplication::postEvent(menu,
+                                            new QKeyEvent(type, key, Qt::NoModifier, QString(c)));
+        }
+        QQuickWindow *window = app.zavi.window(app.zavi.screen<TfrmBusca>());
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTRY_VERIFY(findItem(window, "edBuscar")->hasActiveFocus());
+        typeText(window, QStringLiteral("eas"));
+        QCOMPARE(findItem(window, "edBuscar")->property("text").toString(),
+                 QStringLiteral("habeas"));
+        QTRY_COMPARE(findItem(window, "lboxResultados")->property("count").toInt(), 2);
+        QCOMPARE(findItem(menu, "edBuscar")->property("text").toString(), QString());
+    }
+
     // Opened from the menu again, a screen that a result opened goes back as usual.
     void screensOpenedFromTheMenuGoBackAsUsual()
     {

@@ -8,6 +8,11 @@
 #include "screens/poderes/poderes.h"
 #include "shell/zavi.h"
 
+#include <QPointer>
+#include <QQuickWindow>
+#include <QTimer>
+#include <memory>
+
 namespace {
 enum Role { Titulo = Qt::UserRole + 1, Contexto, Grupo };
 } // namespace
@@ -110,9 +115,36 @@ void TfrmBusca::openFrom(TForm *caller, const QString &text)
 {
     caller->guarded([&] {
         setSearchText(text);
-        caller->moveTo(this);
+        show();
         setFocus(QStringLiteral("edBuscar"));
+        leaveOnceActive(caller);
     });
+}
+
+void TfrmBusca::leaveOnceActive(TForm *caller)
+{
+    // The caller's window goes once this one has the keyboard: until then the window
+    // system still sends keys there, where its field hands them on (see TfrmLogin), and
+    // without it a key typed in between would reach no window. No later than a moment,
+    // where nothing makes this one active.
+    QQuickWindow *window = app()->window(this);
+    if (!window || window->isActive()) {
+        caller->hide();
+        return;
+    }
+    const QPointer<TForm> leaving(caller);
+    const auto leave = std::make_shared<QMetaObject::Connection>();
+    const auto done = [this, leaving, leave] {
+        QObject::disconnect(*leave);
+        // Unless the user has come back meanwhile.
+        if (leaving && isVisible())
+            leaving->hide();
+    };
+    *leave = connect(window, &QWindow::activeChanged, this, [window, done] {
+        if (window->isActive())
+            done();
+    });
+    QTimer::singleShot(leaveAtMostMs, this, done);
 }
 
 void TfrmBusca::FormShow()

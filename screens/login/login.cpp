@@ -174,9 +174,15 @@ void TfrmLogin::edBuscarChangeTracking(const QString &text)
 void TfrmLogin::edBuscarClick()
 {
     guarded([this] {
-        app()->screen<TfrmBusca>()->openFrom(this, m_edBuscar);
-        // The menu's field starts empty the next time.
-        if (!isVisible() && store(m_edBuscar, QString()))
+        TfrmBusca *busca = app()->screen<TfrmBusca>();
+        // Keys typed fast reach this field after the search has opened, until its window
+        // has the keyboard: they go on at the end of the search's text.
+        if (busca->isVisible())
+            busca->setSearchText(busca->searchText() + m_edBuscar);
+        else
+            busca->openFrom(this, m_edBuscar);
+        // The text is the search's now; the menu's field starts empty the next time.
+        if (store(m_edBuscar, QString()))
             emit edBuscarChanged();
     });
 }
