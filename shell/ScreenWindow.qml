@@ -40,7 +40,7 @@ ApplicationWindow {
     maximumHeight: fittedHeight
     x: (Screen.width - width) / 2
     y: (Screen.height - height) / 2
-    visible: form.visible
+    visible: form.visible || form.lingering
     color: AppPalette.window
     Material.primary: AppPalette.primary
     Material.accent: AppPalette.accent

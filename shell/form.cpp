@@ -6,6 +6,13 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QGuiApplication>
+#include <QTimer>
+#include <QWindow>
+
+namespace {
+// How long a hidden screen's window waits at most for the next one to take the keyboard.
+constexpr int lingerAtMostMs = 500;
+} // namespace
 
 TForm::TForm(Zavi *app, const QString &name, const QString &caption)
     : QObject(app), m_app(app), m_caption(caption), m_dialogs(app->dialogs())
@@ -39,6 +46,7 @@ void TForm::FormCreate(std::unique_ptr<ScrollFrame> frame)
 
 void TForm::show()
 {
+    setLingering(false);
     if (m_visible)
         return;
     m_visible = true;
@@ -68,6 +76,28 @@ void TForm::moveTo(TForm *next)
         next->show();
         hide();
     });
+}
+
+void TForm::lingerUntilActive(QWindow *next)
+{
+    if (!next || next->isActive())
+        return;
+    setLingering(true);
+    m_lingerUntil = connect(next, &QWindow::activeChanged, this, [this, next] {
+        if (next->isActive())
+            setLingering(false);
+    });
+    QTimer::singleShot(lingerAtMostMs, this, [this] { setLingering(false); });
+}
+
+void TForm::setLingering(bool lingering)
+{
+    if (!lingering)
+        disconnect(m_lingerUntil);
+    if (m_lingering == lingering)
+        return;
+    m_lingering = lingering;
+    emit lingeringChanged();
 }
 
 void TForm::setFocusedControl(const QString &name)

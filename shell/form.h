@@ -10,6 +10,7 @@
 
 class Dialogs;
 class PlatformServices;
+class QWindow;
 class Zavi;
 
 // Stores a screen state's new value; true when it changed, so that the caller signals it.
@@ -31,6 +32,7 @@ class TForm : public QObject
     QML_UNCREATABLE("Screens are created by the app.")
     Q_PROPERTY(QString caption READ caption CONSTANT)
     Q_PROPERTY(bool visible READ isVisible NOTIFY visibleChanged)
+    Q_PROPERTY(bool lingering READ isLingering NOTIFY lingeringChanged)
     Q_PROPERTY(Dialogs *dialogs READ dialogs CONSTANT)
     Q_PROPERTY(QString focusedControl READ focusedControl WRITE setFocusedControl NOTIFY
                    focusedControlChanged)
@@ -60,6 +62,11 @@ public:
     // Moves to another screen: shows it, then hides this one. A failure of the other
     // screen's FormShow is reported and leaves this one shown.
     void moveTo(TForm *next);
+    // Once the screen is hidden, its window stays shown until `next` has the keyboard, half
+    // a second at most: the window system still sends it the keys typed meanwhile, which
+    // would otherwise reach no window. Called before the screen hides.
+    void lingerUntilActive(QWindow *next);
+    [[nodiscard]] bool isLingering() const { return m_lingering; }
     // The window's close control.
     Q_INVOKABLE virtual void FormClose() {}
 
@@ -85,6 +92,7 @@ public:
 
 signals:
     void visibleChanged();
+    void lingeringChanged();
     void focusedControlChanged();
     void focusRequested(const QString &name);
 
@@ -97,6 +105,10 @@ private:
     Dialogs *m_dialogs;
     std::unique_ptr<ScrollFrame> m_frame;
     KeyboardAvoidance m_keyboard;
+    void setLingering(bool lingering);
+
     bool m_visible = false;
+    bool m_lingering = false;
+    QMetaObject::Connection m_lingerUntil;
     QString m_focusedControl;
 };

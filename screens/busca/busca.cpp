@@ -8,10 +8,7 @@
 #include "screens/poderes/poderes.h"
 #include "shell/zavi.h"
 
-#include <QPointer>
 #include <QQuickWindow>
-#include <QTimer>
-#include <memory>
 
 namespace {
 enum Role { Titulo = Qt::UserRole + 1, Contexto, Grupo };
@@ -115,36 +112,12 @@ void TfrmBusca::openFrom(TForm *caller, const QString &text)
 {
     caller->guarded([&] {
         setSearchText(text);
-        show();
+        // Keys typed before this window has the keyboard still reach the caller's field,
+        // which hands them on (see TfrmLogin).
+        caller->lingerUntilActive(app()->window(this));
+        caller->moveTo(this);
         setFocus(QStringLiteral("edBuscar"));
-        leaveOnceActive(caller);
     });
-}
-
-void TfrmBusca::leaveOnceActive(TForm *caller)
-{
-    // The caller's window goes once this one has the keyboard: until then the window
-    // system still sends keys there, where its field hands them on (see TfrmLogin), and
-    // without it a key typed in between would reach no window. No later than a moment,
-    // where nothing makes this one active.
-    QQuickWindow *window = app()->window(this);
-    if (!window || window->isActive()) {
-        caller->hide();
-        return;
-    }
-    const QPointer<TForm> leaving(caller);
-    const auto leave = std::make_shared<QMetaObject::Connection>();
-    const auto done = [this, leaving, leave] {
-        QObject::disconnect(*leave);
-        // Unless the user has come back meanwhile.
-        if (leaving && isVisible())
-            leaving->hide();
-    };
-    *leave = connect(window, &QWindow::activeChanged, this, [window, done] {
-        if (window->isActive())
-            done();
-    });
-    QTimer::singleShot(leaveAtMostMs, this, done);
 }
 
 void TfrmBusca::FormShow()

@@ -78,11 +78,7 @@ protected:
     void FormShow() override;
 
 private:
-    // How long the caller's window waits at most for this one to take the keyboard.
-    static constexpr int leaveAtMostMs = 500;
-
     void runSearch();
-    void leaveOnceActive(TForm *caller);
 
     BuscaResultados *m_lboxResultados;
     QString m_searchText;
