@@ -83,6 +83,7 @@ void TForm::lingerUntilActive(QWindow *next)
     if (!next || next->isActive())
         return;
     setLingering(true);
+    disconnect(m_lingerUntil);
     m_lingerUntil = connect(next, &QWindow::activeChanged, this, [this, next] {
         if (next->isActive())
             setLingering(false);
