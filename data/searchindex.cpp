@@ -236,61 +236,44 @@ void flushPending(sqlite3 *db)
     exec(db, QStringLiteral("RELEASE zavi_busca"));
 }
 
-// Writes into an index the rows a query gives for a range of rowids (?1, ?2), one
-// statement a row: a statement that writes several rows into an FTS5 table opens a
-// statement savepoint, at which FTS5 writes all its pending entries out as a new segment
-// of the index, to be merged with the others later; a row at a time, the entries of an
-// update's changed rows gather in memory, to be written out a hundred rows at a time (see
-// refresh).
-class Transfer
+// Indexes the table's rows in a range of rowids, one statement a row: a statement that
+// writes several rows into an FTS5 table opens a statement savepoint, at which FTS5 writes
+// all its pending entries out as a new segment of the index, to be merged with the others
+// later; a row at a time, the entries of an update's changed rows gather in memory, to be
+// written out a hundred rows at a time (see refresh).
+class Adding
 {
 public:
-    Transfer(sqlite3 *db, const QString &from, const QString &index, const QString &columns,
-             int count)
-        : m_from(db, from),
+    Adding(sqlite3 *db, const IndexedTable &indexed)
+        : m_columns(QStringList{QStringLiteral("rowid")} + indexed.texts + indexed.unindexed),
+          m_from(db, QStringLiteral("SELECT %1 FROM %2 WHERE rowid BETWEEN ?1 AND ?2")
+                         .arg(m_columns.join(QStringLiteral(", ")), indexed.table)),
           m_into(db, QStringLiteral("INSERT INTO %1(%2) VALUES(%3)")
-                         .arg(index, columns,
-                              QStringList(count, QStringLiteral("?")).join(QStringLiteral(", ")))),
-          m_count(count)
+                         .arg(indexName(indexed), m_columns.join(QStringLiteral(", ")),
+                              QStringList(m_columns.size(), QStringLiteral("?"))
+                                  .join(QStringLiteral(", "))))
     {}
-    // The rows from `first` to `last`, `runRows` at a time, `between` after each run.
-    void run(qint64 first, qint64 last, const std::function<void()> &between)
+    void run(qint64 first, qint64 last)
     {
-        for (qint64 from = first; from <= last; from += runRows) {
-            m_from.bind(1, from);
-            m_from.bind(2, std::min(last, from + runRows - 1));
-            while (m_from.step()) {
-                for (int i = 0; i < m_count; ++i)
-                    m_into.bind(i + 1, m_from.value(i));
-                m_into.run();
-            }
-            m_from.reset();
-            if (between && from + runRows <= last)
-                between();
+        m_from.bind(1, first);
+        m_from.bind(2, last);
+        while (m_from.step()) {
+            for (int i = 0; i < m_columns.size(); ++i)
+                m_into.bind(i + 1, m_from.value(i));
+            m_into.run();
         }
+        m_from.reset();
     }
 
 private:
+    QStringList m_columns;
     Statement m_from;
     Statement m_into;
-    int m_count;
 };
-
-// Indexes the rows of the table in a range of rowids.
-Transfer adding(sqlite3 *db, const IndexedTable &indexed)
-{
-    const QStringList columns =
-        QStringList{QStringLiteral("rowid")} + indexed.texts + indexed.unindexed;
-    const QString list = columns.join(QStringLiteral(", "));
-    return Transfer(
-        db,
-        QStringLiteral("SELECT %1 FROM %2 WHERE rowid BETWEEN ?1 AND ?2").arg(list, indexed.table),
-        indexName(indexed), list, int(columns.size()));
-}
 
 // Indexes the table's rows afresh, a slice at a time. A slice is one statement, at whose
 // start FTS5 writes out what it holds pending: many small segments, merged a little at a
-// time, where entries gathered row by row (see Transfer) would be written out and merged
+// time, where entries gathered row by row (see Adding) would be written out and merged
 // in fewer but longer steps that hold the screen.
 void refill(sqlite3 *db, const IndexedTable &indexed, const std::function<void()> &between)
 {
@@ -486,11 +469,11 @@ void refresh(sqlite3 *db, const IndexedTable &indexed, const SearchIndex::Kept::
     }
     if (between && !goneRows.isEmpty())
         between();
-    Transfer add = adding(db, indexed);
+    Adding add(db, indexed);
     inRuns(
         cameRows,
         [&](qint64 from, qint64 to) {
-            add.run(from, to, {});
+            add.run(from, to);
             wrote(to - from + 1);
         },
         between);
